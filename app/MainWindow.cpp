@@ -1,0 +1,50 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QSurfaceFormat>
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    auto *placeholder = new QLabel(tr("The model view goes here."), this);
+    placeholder->setAlignment(Qt::AlignCenter);
+    setCentralWidget(placeholder);
+    setStatusBar(new QStatusBar(this));
+    setMenuBar(new QMenuBar(this));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::prepareApplication()
+{
+    // Everything is drawn with fixed-function OpenGL, so ask for a compatibility context
+    // before the first widget exists.
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+void MainWindow::slotMenuFileExit()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!isWindowModified()) {
+        event->accept();
+        return;
+    }
+    const auto answer =
+        QMessageBox::question(this, QApplication::applicationName(), tr("Save changes?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel)
+        event->ignore();
+    else
+        event->accept();
+}

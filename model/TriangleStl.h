@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QVector3D>
+
+// Two points are the same vertex when every coordinate differs by less than 1e-5.
+// Not transitive, and false whenever a coordinate is not a number.
+bool pointsEqual(const QVector3D &a, const QVector3D &b);
+
+// Where the segment a-b meets the plane at height z. The caller has checked that z lies
+// between the two heights; a horizontal segment yields non-finite x and y.
+bool pointAtHeight(const QVector3D &a, const QVector3D &b, float z, QVector3D &out);
+
+// Reads the little-endian float triple at p.
+QVector3D readVector(const unsigned char *p);
+void writeVector(unsigned char *p, const QVector3D &v);
+
+// One facet of the loaded file. The geometry lives in the file image and is read and
+// written through `facet`, so the image always holds what Save writes.
+struct TriangleStl
+{
+    unsigned char *facet = nullptr;
+    float distance = 0.0f;
+    QColor colors[3];
+    float texCoords[3][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+    QVector3D normals[3];
+    QVector3D centroid;
+
+    QVector3D normal() const { return readVector(facet); }
+    // k is 1, 2 or 3, as in the file.
+    QVector3D vertex(int k) const { return readVector(facet + 12 * k); }
+};

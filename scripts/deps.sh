@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Corvana needs to build, run and test. Quick when all are there.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qtbase5-dev qtbase5-dev-tools
+    libgl-dev libglu1-mesa-dev libbenchmark-dev
+    xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+)
+if [ "${1:-}" = "--desktop-tools" ]; then
+    packages+=(openbox xdotool imagemagick x11-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
