@@ -106,8 +106,18 @@ void BM_LoadAscii(benchmark::State &state)
 
 } // namespace
 
-// Loads read on several threads: wall time is what a user waits.
-BENCHMARK(BM_LoadBinary)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadAscii)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Loads read on several threads: wall time is what a user waits, and the CPU time of every
+// thread is what the load costs.
+BENCHMARK(BM_LoadBinary)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_LoadAscii)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -20,4 +20,5 @@ fi
 cmake --build "$build" --target fuzz_load
 mkdir -p "$build/corpus" "$build/findings"
 exec "$build/tools/fuzz/fuzz_load" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
-    -artifact_prefix="$build/findings/" "$build/corpus" "$root/tools/fuzz/seeds"
+    -dict="$root/tools/fuzz/stl.dict" -artifact_prefix="$build/findings/" \
+    "$build/corpus" "$root/tools/fuzz/seeds"

@@ -14,10 +14,18 @@ void load(const unsigned char *data, size_t size)
     const qint64 facets = stl.size() < 84 ? 0 : (stl.size() - 84) / 50;
     if (stl.triangleCount() != facets)
         __builtin_trap();
-    // Every record must point at a whole facet inside the image.
-    static volatile float sink;
-    for (const TriangleStl &t : stl.triangles())
-        sink = t.vertex(3).z() + t.normal().x() + t.centroid.y();
+    // Every record points at a whole facet inside the image and was built from it.
+    const unsigned char *first = stl.data() + 84;
+    const unsigned char *end = stl.data() + stl.size();
+    for (const TriangleStl &t : stl.triangles()) {
+        if (t.facet < first || t.facet + 50 > end || (t.facet - first) % 50 != 0)
+            __builtin_trap();
+        const QVector3D centroid = (t.vertex(1) + t.vertex(2) + t.vertex(3)) / 3.0f;
+        if (centroid == centroid && !(centroid == t.centroid))
+            __builtin_trap();
+        if (t.normals[0] == t.normals[0] && !(t.normals[0] == t.normal()))
+            __builtin_trap();
+    }
     stl.setHeader(stl.header() + QString::fromUtf8("\xc3\xa9"));
     if (stl.header().toUtf8().size() > 80)
         __builtin_trap();
