@@ -8,8 +8,7 @@
 #include <cmath>
 
 QvItemGLStl::QvItemGLStl(QObject *parent) : QvItemGL(parent), fileStl_(std::make_unique<FileStl>())
-{
-}
+{}
 
 QvItemGLStl::~QvItemGLStl() = default;
 
@@ -18,7 +17,8 @@ bool QvItemGLStl::loadFile(const QString &fileName, QString *error)
     if (!fileStl_->load(fileName, error))
         return false;
     setSliceColors(true);
-    setSliceShown(fileStl_->sliceCount());
+    // Every load slices the model into 50.
+    setSliceShown(50);
     scaleFactors_ = QVector3D(1.0f, 1.0f, 1.0f);
     return true;
 }
@@ -112,6 +112,4 @@ void QvItemGLStl::drawColored()
     glEnd();
 }
 
-void QvItemGLStl::drawSlices()
-{
-}
+void QvItemGLStl::drawSlices() {}

@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-QtWidgetGLStl::QtWidgetGLStl(QWidget *parent)
-    : QtWidgetGL(parent), itemStl(new QvItemGLStl(this))
-{
-}
+QtWidgetGLStl::QtWidgetGLStl(QWidget *parent) : QtWidgetGL(parent), itemStl(new QvItemGLStl(this))
+{}
 
 QtWidgetGLStl::~QtWidgetGLStl()
 {

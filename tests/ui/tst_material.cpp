@@ -52,8 +52,8 @@ private slots:
                                    << QVector4D(0.396f, 0.74151f, 0.69102f, 0.88f)
                                    << QVector4D(0.297254f, 0.30829f, 0.306678f, 0.88f) << 12.8f;
         QTest::newRow("Plastic") << 15 << "Plastic" << QVector4D(0, 0, 0, 1)
-                                 << QVector4D(0.01f, 0.01f, 0.01f, 1) << QVector4D(0.5f, 0.5f, 0.5f, 1)
-                                 << 32.0f;
+                                 << QVector4D(0.01f, 0.01f, 0.01f, 1)
+                                 << QVector4D(0.5f, 0.5f, 0.5f, 1) << 32.0f;
     }
 
     void presetCopiesItsRow()

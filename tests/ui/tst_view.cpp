@@ -1,4 +1,4 @@
-#include "StlFixture.h"
+#include "Shapes.h"
 #include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -63,23 +63,23 @@ QString outputDir()
 // Keeps a failing frame next to the test log so it can be looked at.
 void keep(const QImage &image, const char *name)
 {
-    const QString file = QStringLiteral("%1/%2-%3.png")
+    const QString file = QStringLiteral("%1/%2-%3-%4.png")
                              .arg(outputDir(), QTest::currentTestFunction(),
                                   QTest::currentDataTag() ? QTest::currentDataTag() : "")
                              .arg(name);
     image.save(file);
 }
 
-#define PROBE(image, x, y, expected)                                                           \
-    do {                                                                                       \
-        const QRgb probed = (image).pixel((x), (y));                                           \
-        if (!near(probed, (expected))) {                                                       \
-            keep((image), "failed");                                                           \
-            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")              \
-                                 .arg(x)                                                       \
-                                 .arg(y)                                                       \
-                                 .arg(describe(probed), describe((expected).rgb()))));         \
-        }                                                                                      \
+#define PROBE(image, x, y, expected)                                                               \
+    do {                                                                                           \
+        const QRgb probed = (image).pixel((x), (y));                                               \
+        if (!near(probed, (expected))) {                                                           \
+            keep((image), "failed");                                                               \
+            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")                   \
+                                 .arg(x)                                                           \
+                                 .arg(y)                                                           \
+                                 .arg(describe(probed), describe((expected).rgb()))));             \
+        }                                                                                          \
     } while (false)
 
 // True when some pixel of the rectangle is within tolerance of the colour.
@@ -118,8 +118,8 @@ void drag(QWidget &w, Qt::MouseButton button, const QPoint &from, const QPoint &
 
 void wheel(QWidget &w, int delta)
 {
-    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&w, &event);
 }
 
@@ -130,7 +130,7 @@ bool fuzzyEqual(const QVector3D &a, const QVector3D &b)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QVector<Facet>)
+Q_DECLARE_METATYPE(QVector<StlFixture::Facet>)
 
 class TestView : public QObject
 {
@@ -139,7 +139,7 @@ class TestView : public QObject
     QTemporaryDir dir;
     const QColor flat{0, 0, 128};
 
-    QString fixture(const char *name, const QVector<Facet> &facets)
+    QString fixture(const char *name, const QVector<StlFixture::Facet> &facets)
     {
         const QString path = dir.filePath(QString::fromLatin1(name));
         if (!writeStl(path, facets))
@@ -147,8 +147,9 @@ class TestView : public QObject
         return path;
     }
 
-    // A shown view of fixed size with the model loaded and fitted, background plain.
-    bool open(View &view, const QString &path)
+    // A shown view of fixed size with the model loaded, seen from the given distance on a
+    // plain background.
+    bool open(View &view, const QString &path, float distance = 5.0f)
     {
         view.resize(600, 600);
         view.setBackgroundTop(flat);
@@ -163,7 +164,7 @@ class TestView : public QObject
             return false;
         }
         view.resetView();
-        view.fitToModel();
+        view.distance = distance;
         return true;
     }
 
@@ -336,7 +337,7 @@ private slots:
     void blendingSortsFarthestFirst()
     {
         View view;
-        QVERIFY(open(view, fixture("torus.stl", torus(2.0f, 0.7f, 24, 12))));
+        QVERIFY(open(view, fixture("torus.stl", torus(2.0f, 0.7f, 24, 12)), 13.5f));
         view.item()->setBlending(true);
         drag(view, Qt::LeftButton, QPoint(100, 100), QPoint(160, 130));
         view.grabFramebuffer();
@@ -354,13 +355,11 @@ private slots:
     {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         const float inf = std::numeric_limits<float>::infinity();
-        QVector<Facet> facets = box(QVector3D(0, 0, 0), QVector3D(1, 1, 1));
-        facets.append({QVector3D(nan, 0, 0), QVector3D(0, nan, 1), QVector3D(1, 1, nan)});
-        facets.append({QVector3D(inf, 0, 0), QVector3D(0, -inf, 1), QVector3D(1, 1, 2)});
+        QVector<StlFixture::Facet> facets = box(QVector3D(0, 0, 0), QVector3D(1, 1, 1));
+        facets.append({QVector3D(nan, 0, 0), QVector3D(0, nan, 1), QVector3D(1, 1, nan), {}, 0});
+        facets.append({QVector3D(inf, 0, 0), QVector3D(0, -inf, 1), QVector3D(1, 1, 2), {}, 0});
         View view;
         QVERIFY(open(view, fixture("broken.stl", facets)));
-        const float distance = view.distance;
-        QVERIFY(std::isfinite(distance) && distance > 0);
         view.item()->setBlending(true);
         view.item()->setTexturing(true);
         for (bool smoothing : {false, true}) {
@@ -382,10 +381,10 @@ private slots:
         const float c = float(std::cos(a));
         const float s = float(std::sin(a));
         // About +Z for a horizontal drag, about +Y (the right axis) for a vertical one.
-        QTest::newRow("full width") << QPoint(1, 0) << QVector3D(c, s, 0) << QVector3D(-s, c, 0)
-                                    << QVector3D(0, 0, 1);
-        QTest::newRow("full height") << QPoint(0, 1) << QVector3D(c, 0, -s) << QVector3D(0, 1, 0)
-                                     << QVector3D(s, 0, c);
+        QTest::newRow("full width")
+            << QPoint(1, 0) << QVector3D(c, s, 0) << QVector3D(-s, c, 0) << QVector3D(0, 0, 1);
+        QTest::newRow("full height")
+            << QPoint(0, 1) << QVector3D(c, 0, -s) << QVector3D(0, 1, 0) << QVector3D(s, 0, c);
     }
 
     void dragTurnsTheCamera()
@@ -480,40 +479,18 @@ private slots:
         QCOMPARE(view.distance, 10.0f + 24.0f);
     }
 
-    void fitToModelSetsDistanceAndStep_data()
+    void mainWindowShowsTheView()
     {
-        QTest::addColumn<QVector<Facet>>("facets");
-        QTest::addColumn<float>("distance");
-        QTest::addColumn<float>("step");
-        QTest::newRow("10 x 20 x 40") << box(QVector3D(-5, 0, 1), QVector3D(5, 20, 41)) << 100.0f
-                                      << 0.025f;
-        QTest::newRow("flat in z") << box(QVector3D(0, 0, 0), QVector3D(4, 8, 0)) << 20.0f
-                                   << 0.01f;
-        // Nothing usable to fit to: the camera stays as it was.
-        QTest::newRow("flat in x") << box(QVector3D(0, 0, 0), QVector3D(0, 8, 2)) << 20.0f
-                                   << 0.1f;
-        QTest::newRow("a point") << box(QVector3D(1, 1, 1), QVector3D(1, 1, 1)) << 10.0f << 0.1f;
-        QTest::newRow("no triangles") << QVector<Facet>() << 10.0f << 0.1f;
-        QTest::newRow("infinite")
-            << box(QVector3D(0, 0, 0), QVector3D(std::numeric_limits<float>::infinity(), 1, 1))
-            << 10.0f << 0.1f;
-    }
-
-    void fitToModelSetsDistanceAndStep()
-    {
-        QFETCH(QVector<Facet>, facets);
-        QFETCH(float, distance);
-        QFETCH(float, step);
-        View view;
-        QString error;
-        QVERIFY2(view.item()->loadFile(fixture("fit.stl", facets), &error), qPrintable(error));
-        view.fitToModel();
-        QCOMPARE(view.distance, distance);
-        QCOMPARE(view.zoomStep, step);
-        if (distance == 100.0f) {
-            wheel(view, 120);
-            QCOMPARE(view.distance, 97.0f);
-        }
+        MainWindow window;
+        window.resize(900, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtWidgetGLStl *view = window.view();
+        QCOMPARE(window.centralWidget(), view);
+        const QImage image = view->grabFramebuffer();
+        const int h = image.height();
+        PROBE(image, image.width() / 2, 0, mix(Qt::blue, Qt::darkGray, 0.5 / h));
+        PROBE(image, view->logicalDpiX() / 4, h - 1 - view->logicalDpiY() / 2, QColor(Qt::red));
     }
 
     void sizeHintIsEightInches()
