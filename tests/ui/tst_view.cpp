@@ -4,6 +4,7 @@
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
+#include <QOpenGLTexture>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -321,6 +322,10 @@ private slots:
         item->setMaterial(0);
         item->setDiffuse(1, 1, 1, 1);
         item->setTexturing(true);
+        view.grabFramebuffer();
+        // The view starts with the built-in bone texture.
+        QVERIFY(item->texture());
+        QCOMPARE(item->texture()->width(), 512);
         QImage red(8, 8, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(item->setTexture(red));
