@@ -5,6 +5,7 @@
 #include <QVector3D>
 #include <QtEndian>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 // Generated meshes for tests and benchmarks, with vertices shared bit for bit between
@@ -100,8 +101,8 @@ inline Mesh reversed(Mesh mesh)
 // Binary STL: the header text, the count field and attribute word i = i + 1.
 inline QByteArray toStl(const Mesh &mesh, const QByteArray &header = "generated")
 {
-    QByteArray bytes(84 + 50 * int(mesh.size()), '\0');
-    unsigned char *p = reinterpret_cast<unsigned char *>(bytes.data());
+    std::vector<unsigned char> bytes(84 + 50 * mesh.size(), 0);
+    unsigned char *p = bytes.data();
     std::copy(header.begin(), header.begin() + std::min(80, int(header.size())), p);
     qToLittleEndian<quint32>(quint32(mesh.size()), p + 80);
     const auto put = [](unsigned char *q, const QVector3D &v) {
@@ -117,7 +118,7 @@ inline QByteArray toStl(const Mesh &mesh, const QByteArray &header = "generated"
         put(r + 36, mesh[i].c);
         qToLittleEndian<quint16>(quint16(i + 1), r + 48);
     }
-    return bytes;
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
 }
 
 // Writes the mesh facet by facet, for meshes too large for one QByteArray.
@@ -138,6 +139,45 @@ inline bool writeStl(const QString &fileName, const Mesh &mesh)
         ok = file.write(bytes) == bytes.size();
     }
     return ok;
+}
+
+} // namespace fixtures
+
+namespace fixtures {
+
+// Facets that trip up point matching and plane cuts: chains of points 0.6e-5 apart,
+// repeated and reversed facets, NaN, infinite and huge coordinates, signed zeros, a
+// degenerate facet, vertices exactly on the heights 0.25, 0.5 and 0.75.
+inline Mesh awkward()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Mesh m;
+    for (int i = 0; i < 40; ++i) {
+        const float x = 0.6e-5f * float(i);
+        m.push_back(
+            facet(QVector3D(x, 0, 0), QVector3D(x + 0.6e-5f, 1, 0.5f), QVector3D(x, 0.6e-5f, 1)));
+    }
+    m.push_back(facet(QVector3D(0, 0, 0.5f), QVector3D(1, 0, 0), QVector3D(1, 1, 1)));
+    m.push_back(facet(QVector3D(1, 0, 0), QVector3D(0, 0, 0.5f), QVector3D(1, 1, 1)));
+    m.push_back(m.back());
+    m.push_back(facet(QVector3D(0.5f, 0.5f, 0.25f), QVector3D(0.5f, 0.5f, 0.25f),
+                      QVector3D(0.5f, 0.5f, 0.25f)));
+    m.push_back(facet(QVector3D(2, 0, 0.75f), QVector3D(3, 0, 0.5f), QVector3D(2, 1, 1)));
+    m.push_back(facet(QVector3D(3, 0, 0.2f), QVector3D(2, 0, 0.75f), QVector3D(2, 1, 0.9f)));
+    m.push_back({QVector3D(0, 0, 1), QVector3D(nan, 0, 0.1f), QVector3D(1, nan, 0.9f),
+                 QVector3D(0, 0, 0.4f)});
+    m.push_back(
+        {QVector3D(0, 0, 1), QVector3D(0, 0, nan), QVector3D(1, 0, 0.9f), QVector3D(0, 1, 0.1f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(inf, 0, 0.3f), QVector3D(1, -inf, 0.6f),
+                 QVector3D(0, 0, 0.2f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(1e30f, 0, 0.3f), QVector3D(1e30f, 1e30f, 0.6f),
+                 QVector3D(-1e30f, 0, 0.2f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(1e30f, 0, 0.3f), QVector3D(1e30f, 1e30f, 0.6f),
+                 QVector3D(-1e30f, 0, 0.2f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(-0.0f, 0, 0.1f), QVector3D(0.0f, -0.0f, 0.9f),
+                 QVector3D(0.0f, 0.0f, 0.0f)});
+    return m;
 }
 
 } // namespace fixtures

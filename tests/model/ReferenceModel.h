@@ -5,7 +5,9 @@
 #include "model/TriangleStl.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <vector>
 
 // The model's computations written the plain way (linear searches, full sweeps, every
@@ -128,6 +130,56 @@ inline Smoothing smooth(const fixtures::Mesh &mesh)
     for (const auto &corner : index)
         s.normals.push_back(
             {s.sums[size_t(corner[0])], s.sums[size_t(corner[1])], s.sums[size_t(corner[2])]});
+    return s;
+}
+
+} // namespace reference
+
+namespace reference {
+
+// Maxima and minima through std::max and std::min, which pass over a NaN coming second.
+struct Statistics
+{
+    QVector3D maximum, minimum, center, range;
+    float radiusMax, radiusMin, radiusRange, volume;
+};
+
+inline Statistics statistics(const fixtures::Mesh &mesh)
+{
+    Statistics s;
+    float max[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    float min[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    for (const fixtures::Facet &f : mesh) {
+        for (const QVector3D &v : {f.a, f.b, f.c}) {
+            for (int c = 0; c < 3; ++c) {
+                max[c] = std::max(max[c], v[c]);
+                min[c] = std::min(min[c], v[c]);
+            }
+        }
+    }
+    s.maximum = QVector3D(max[0], max[1], max[2]);
+    s.minimum = QVector3D(min[0], min[1], min[2]);
+    s.center =
+        QVector3D((max[0] + min[0]) * 0.5f, (max[1] + min[1]) * 0.5f, (max[2] + min[2]) * 0.5f);
+    s.range = QVector3D(max[0] - min[0], max[1] - min[1], max[2] - min[2]);
+    s.radiusMax = -FLT_MAX;
+    s.radiusMin = FLT_MAX;
+    for (const fixtures::Facet &f : mesh) {
+        for (const QVector3D &v : {f.a, f.b, f.c}) {
+            const float d = s.center.distanceToPoint(v);
+            s.radiusMax = std::max(s.radiusMax, d);
+            s.radiusMin = std::min(s.radiusMin, d);
+        }
+    }
+    s.radiusRange = s.radiusMax - s.radiusMin;
+    s.volume = 0.0f;
+    for (const fixtures::Facet &f : mesh) {
+        const double ax = f.a.x(), ay = f.a.y(), az = f.a.z();
+        const double bx = f.b.x(), by = f.b.y(), bz = f.b.z();
+        const double cx = f.c.x(), cy = f.c.y(), cz = f.c.z();
+        s.volume +=
+            (ax * (by * cz - bz * cy) - ay * (bx * cz - bz * cx) + az * (bx * cy - by * cx)) / 6.0;
+    }
     return s;
 }
 
