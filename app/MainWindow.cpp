@@ -1,8 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "view/QtWidgetGLStl.h"
+
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -10,9 +11,8 @@
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    auto *placeholder = new QLabel(tr("The model view goes here."), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    widgetGLStl = std::make_unique<QtWidgetGLStl>(this);
+    setCentralWidget(widgetGLStl.get());
     setStatusBar(new QStatusBar(this));
     setMenuBar(new QMenuBar(this));
 }

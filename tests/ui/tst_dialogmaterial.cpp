@@ -1,5 +1,5 @@
+#include "FileDialogAnswer.h"
 #include "app/MainWindow.h"
-#include "app/ModalAnswers.h"
 #include "dialogs/QtDialogMaterialCustomize.h"
 #include "item/QvItemGLStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -357,11 +357,10 @@ void TestDialogMaterial::materialFileRoundTrip()
     setRecord(item, oddRecord);
     QtDialogMaterialCustomize dialog(&view);
 
-    {
-        ModalAnswers saving({chooseFile(path)});
-        buttonNamed(&dialog, "Save material...")->click();
-        QVERIFY(saving.done());
-    }
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    buttonNamed(&dialog, "Save material...")->click();
+    QCOMPARE(asked, 1);
     QVERIFY(!QApplication::overrideCursor());
 
     QFile file(path);
@@ -380,11 +379,9 @@ void TestDialogMaterial::materialFileRoundTrip()
 
     item->setMaterial(3);
     QVERIFY(!sameRecord(recordOf(item), oddRecord));
-    {
-        ModalAnswers opening({chooseFile(path)});
-        buttonNamed(&dialog, "Open material...")->click();
-        QVERIFY(opening.done());
-    }
+    answerNextFileDialog(path, &asked);
+    buttonNamed(&dialog, "Open material...")->click();
+    QCOMPARE(asked, 2);
     QCOMPARE(item->material(), 0);
     QVERIFY(sameRecord(recordOf(item), oddRecord));
     const auto editors = colorEditors(&dialog);
@@ -413,9 +410,10 @@ void TestDialogMaterial::shortMaterialFileReplacesLeadingBytes()
     item->setMaterial(0);
     setRecord(item, oddRecord);
     QtDialogMaterialCustomize dialog(&view);
-    ModalAnswers opening({chooseFile(path)});
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
     buttonNamed(&dialog, "Open material...")->click();
-    QVERIFY(opening.done());
+    QCOMPARE(asked, 1);
 
     Record expected = oddRecord;
     expected.ambient = QVector4D(0.1f, 0.2f, 0.3f, 0.4f);
@@ -431,13 +429,11 @@ void TestDialogMaterial::failedSaveIsReported()
     QtWidgetGLStl view;
     QtDialogMaterialCustomize dialog(&view);
     QString message;
-    ModalAnswers answers({chooseFile(path), [&message](QWidget *modal) {
-                              if (auto *box = qobject_cast<QMessageBox *>(modal))
-                                  message = box->text();
-                              qobject_cast<QDialog *>(modal)->accept();
-                          }});
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    answerNextMessageBox(&message);
     buttonNamed(&dialog, "Save material...")->click();
-    QTRY_VERIFY(answers.done());
+    QCOMPARE(asked, 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QApplication::overrideCursor());

@@ -1,6 +1,6 @@
+#include "FileDialogAnswer.h"
 #include "StlFixture.h"
 #include "app/MainWindow.h"
-#include "app/ModalAnswers.h"
 #include "dialogs/QtDialogTable.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -283,12 +283,10 @@ void TestDialogTable::saveWritesTheClipboardText()
     copy->click();
 
     const QString path = dir.filePath("report.txt");
-    {
-        ModalAnswers answers({chooseFile(path)});
-        save->click();
-        QVERIFY(answers.done());
-        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
-    }
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    save->click();
+    QCOMPARE(asked, 1);
     const QByteArray saved = readFile(path);
     QCOMPARE(saved, QApplication::clipboard()->text().toUtf8());
     QVERIFY(saved.contains("\n\nWürfel ✓\n\n"));
@@ -297,10 +295,9 @@ void TestDialogTable::saveWritesTheClipboardText()
 
     // Cancelling writes nothing.
     QVERIFY(writeFile(path, "old"));
-    ModalAnswers cancel({rejectDialog()});
+    answerNextFileDialog(QString(), &asked);
     save->click();
-    QVERIFY(cancel.done());
-    QCOMPARE(cancel.seen, QStringList{"QFileDialog"});
+    QCOMPARE(asked, 2);
     QCOMPARE(readFile(path), QByteArray("old"));
 }
 
@@ -316,14 +313,11 @@ void TestDialogTable::failedSaveIsReported()
 
     const QString path = dir.filePath("missing-folder/report.txt");
     QString message;
-    ModalAnswers answers({chooseFile(path), [&message](QWidget *modal) {
-                              auto *box = qobject_cast<QMessageBox *>(modal);
-                              if (box)
-                                  message = box->text();
-                              qobject_cast<QDialog *>(modal)->accept();
-                          }});
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    answerNextMessageBox(&message);
     save->click();
-    QTRY_VERIFY(answers.done());
+    QCOMPARE(asked, 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QApplication::overrideCursor());

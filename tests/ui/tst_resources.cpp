@@ -1,0 +1,147 @@
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QtTest>
+
+class TestResources : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Entry
+    {
+        const char *name;
+        int width;
+        int height;
+    };
+
+    static QVector<Entry> textures()
+    {
+        return {
+            {":/texture/bone.jpg", 512, 512},       {":/texture/clay.jpg", 512, 512},
+            {":/texture/lawn.jpg", 512, 363},       {":/texture/marble.jpg", 885, 629},
+            {":/texture/metallic.jpg", 1750, 1313}, {":/texture/plaster.jpg", 2144, 1424},
+            {":/texture/sand.jpg", 500, 500},       {":/texture/soil.jpg", 500, 500},
+            {":/texture/stone.jpg", 512, 512},      {":/texture/water.jpg", 259, 194},
+            {":/texture/wood.jpg", 672, 504},
+        };
+    }
+
+    static QVector<Entry> icons()
+    {
+        const char *const names[] = {
+            ":/icons/filesave.png",
+            ":/icons/filesaveas.png",
+            ":/icons/fileprint.png",
+            ":/icons/fileprintpreview.png",
+            ":/icons/editcopy.png",
+            ":/icons/visualizationpoint.png",
+            ":/icons/visualizationmesh.png",
+            ":/icons/visualizationsolid.png",
+            ":/icons/visualizationslice.png",
+            ":/icons/visualizationscientific.png",
+            ":/icons/visualizationblending.png",
+            ":/icons/visualizationlighting.png",
+            ":/icons/visualizationsmoothing.png",
+            ":/icons/visualizationtexturing.png",
+            ":/icons/materialbrass.png",
+            ":/icons/materialbronze.png",
+            ":/icons/materialchrome.png",
+            ":/icons/materialcopper.png",
+            ":/icons/materialemerald.png",
+            ":/icons/materialgold.png",
+            ":/icons/materialjade.png",
+            ":/icons/materialobsidian.png",
+            ":/icons/materialperl.png",
+            ":/icons/materialplastic.png",
+            ":/icons/materialrubi.png",
+            ":/icons/materialsapphire.png",
+            ":/icons/materialsilver.png",
+            ":/icons/materialtin.png",
+            ":/icons/materialturquoise.png",
+            ":/icons/toolsfiledata.png",
+            ":/icons/toolsrotate.png",
+            ":/icons/toolsscale.png",
+        };
+        QVector<Entry> result;
+        for (const char *name : names)
+            result.append({name, 256, 256});
+        return result;
+    }
+
+    static void addRows(const QVector<Entry> &entries, const QByteArray &format)
+    {
+        for (const Entry &e : entries)
+            QTest::newRow(e.name) << QString::fromLatin1(e.name) << QSize(e.width, e.height)
+                                  << format;
+    }
+
+    static QStringList names(const QVector<Entry> &entries, const QString &prefix)
+    {
+        QStringList result;
+        for (const Entry &e : entries)
+            result << QString::fromLatin1(e.name).mid(prefix.size());
+        result.sort();
+        return result;
+    }
+
+private slots:
+    void loadsWithListedSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("format");
+        addRows(textures(), "jpeg");
+        addRows(icons(), "png");
+    }
+
+    // The images are loaded with the format taken from their content, so a file whose
+    // content does not match its extension would still load; the check keeps them honest.
+    void loadsWithListedSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, format);
+        QImageReader reader(name);
+        QCOMPARE(reader.format(), format);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), size);
+    }
+
+    void iconsStandOnPureBlack_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const Entry &e : icons())
+            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+    }
+
+    // The program makes exactly black pixels transparent: the background must be pure black,
+    // and a good part of the picture must survive the cut.
+    void iconsStandOnPureBlack()
+    {
+        QFETCH(QString, name);
+        const QImage image = QImage(name).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        const int last = image.width() - 1;
+        for (const QPoint &corner :
+             {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+            QCOMPARE(image.pixel(corner) & 0xffffffu, 0u);
+        int kept = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                kept += (image.pixel(x, y) & 0xffffffu) != 0u;
+        QVERIFY2(kept > image.width() * image.height() / 10, qPrintable(QString::number(kept)));
+    }
+
+    void collectionsHoldNothingElse()
+    {
+        QCOMPARE(QDir(QStringLiteral(":/icons")).entryList(QDir::Files, QDir::Name),
+                 names(icons(), QStringLiteral(":/icons/")));
+        QCOMPARE(QDir(QStringLiteral(":/texture")).entryList(QDir::Files, QDir::Name),
+                 names(textures(), QStringLiteral(":/texture/")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResources)
+#include "tst_resources.moc"
