@@ -123,10 +123,10 @@ void TestDialogTable::unitCubeFields()
     QtDialogTable dialog(view);
     QCOMPARE(dialog.windowTitle(), QString("File data"));
     const QStringList texts = labelTexts(&dialog);
-    QVERIFY2(texts.contains("12 triangles"), qPrintable(texts.join('|')));
-    for (const char *prefix : {"Range: ", "Maximum: ", "Center: ", "Minimum: ", "Volume: "})
-        QVERIFY2(texts.filter(QRegularExpression(QString("^") + prefix)).size() == 1,
-                 qPrintable(texts.join('|')));
+    for (const char *expected :
+         {"Range: 1 x 1 x 1", "Maximum: 1 x 1 x 1", "Center: 0.5 x 0.5 x 0.5", "Minimum: 0 x 0 x 0",
+          "Volume: 1", "12 triangles"})
+        QVERIFY2(texts.contains(expected), qPrintable(texts.join('|')));
     QCOMPARE(dialog.findChild<QLineEdit *>()->text(), QString("corvana test"));
     auto *table = dialog.findChild<QtTableStl *>();
     QCOMPARE(table->model()->rowCount(), 12);
@@ -170,12 +170,7 @@ void TestDialogTable::reportText()
     QVERIFY(load(facets));
     QtDialogTable dialog(view);
     QVERIFY(labelTexts(&dialog).contains(trianglesLabel));
-    const QString actual = dialog.reportText();
-    QCOMPARE(actual.section("\n\n", 1), report.section("\n\n", 1));
-    const QStringList lines = actual.section("\n\n", 0, 0).split('\n');
-    QCOMPARE(lines.size(), 4);
-    for (int k = 0; k < 4; ++k)
-        QVERIFY(lines.at(k).startsWith(report.split('\n').at(k).section(' ', 0, 0)));
+    QCOMPARE(dialog.reportText(), report);
 
     QApplication::clipboard()->clear();
     QPushButton *copy = nullptr;
@@ -184,7 +179,7 @@ void TestDialogTable::reportText()
             copy = button;
     QVERIFY(copy);
     copy->click();
-    QCOMPARE(QApplication::clipboard()->text(), actual);
+    QCOMPARE(QApplication::clipboard()->text(), report);
     QVERIFY(!QApplication::overrideCursor());
 }
 
