@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QQuaternion>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -21,8 +22,14 @@ namespace {
 class View : public QtWidgetGLStl
 {
 public:
-    void frame()
+    // Turning the camera a little before each frame makes blending sort anew every time.
+    void frame(bool turn)
     {
+        if (turn) {
+            const QQuaternion q = QQuaternion::fromAxisAndAngle(viewY, 1.0f);
+            viewZ = q.rotatedVector(viewZ).normalized();
+            viewX = q.rotatedVector(viewX).normalized();
+        }
         makeCurrent();
         paintGL();
         glFinish();
@@ -90,17 +97,18 @@ void solidFrame(benchmark::State &state)
     item->setMode(QvItemGL::ModeSolid);
     item->setMaterial(state.range(1) ? 7 : 11);
     item->setBlending(state.range(1) != 0);
-    view->frame();
+    const bool turn = state.range(2) != 0;
+    view->frame(turn);
     for (auto _ : state)
-        view->frame();
+        view->frame(turn);
     state.counters["triangles"] = item->fileStl()->triangleCount();
 }
 
 } // namespace
 
 BENCHMARK(solidFrame)
-    ->ArgNames({"triangles", "blending"})
-    ->ArgsProduct({{70000, 1000000}, {0, 1}})
+    ->ArgNames({"triangles", "blending", "turning"})
+    ->ArgsProduct({{70000, 1000000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

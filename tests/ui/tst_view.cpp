@@ -462,6 +462,13 @@ private slots:
                 QVERIFY(!view.grabFramebuffer().isNull());
             }
         }
+        // Distances that are not numbers go last, the others farthest first.
+        const auto &triangles = view.fileStl()->triangles();
+        QVERIFY(std::isnan(triangles.back().distance));
+        for (size_t i = 1; i < triangles.size(); ++i) {
+            if (!std::isnan(triangles[i].distance))
+                QVERIFY(triangles[i - 1].distance >= triangles[i].distance);
+        }
     }
 
     void dragTurnsTheCamera_data()
