@@ -18,8 +18,7 @@ bool QvItemGLStl::loadFile(const QString &fileName, QString *error)
     if (!fileStl_->load(fileName, error))
         return false;
     setSliceColors(true);
-    // Every load slices the model into 50.
-    setSliceShown(50);
+    setSliceShown(fileStl_->sliceCount());
     scaleFactors_ = QVector3D(1.0f, 1.0f, 1.0f);
     return true;
 }
@@ -90,6 +89,11 @@ void QvItemGLStl::sortByDistance(const QVector3D &eye)
         triangles[at] = std::move(held);
         order_[at].second = quint32(at);
     }
+}
+
+static void color(const QColor &c)
+{
+    glColor3f(c.red() / 255.0f, c.green() / 255.0f, c.blue() / 255.0f);
 }
 
 // Triangles go to OpenGL through client-side vertex arrays, a batch at a time: the same
@@ -169,4 +173,24 @@ void QvItemGLStl::drawColored()
         [smoothing](float *out, const TriangleStl &t) { return putColored(out, t, smoothing); });
 }
 
-void QvItemGLStl::drawSlices() {}
+void QvItemGLStl::drawSlices()
+{
+    glColor3f(0.0f, 0.0f, 0.0f);
+    const auto &slices = fileStl_->slices();
+    const int shown = std::min(sliceShown(), int(slices.size()));
+    const QList<QColor> &colors = sliceColorList();
+    for (int i = 0; i < shown; ++i) {
+        const std::vector<QVector3D> &points = slices[size_t(i)]->points();
+        int counter = 0;
+        for (const auto &contour : slices[size_t(i)]->contours()) {
+            if (sliceColors())
+                color(colors[counter++ % colors.size()]);
+            glBegin(contour->isClosed() ? GL_LINE_LOOP : GL_LINE_STRIP);
+            for (int index : contour->indices()) {
+                const QVector3D &p = points[size_t(index)];
+                glVertex3f(p.x(), p.y(), p.z());
+            }
+            glEnd();
+        }
+    }
+}
