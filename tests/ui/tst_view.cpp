@@ -400,24 +400,29 @@ private slots:
         drag(view, Qt::LeftButton, QPoint(300, 300), QPoint(300, 240));
         QvItemGLStl *item = view.item();
         item->setMaterial(11);
+        item->fileStl()->smooth(nullptr);
         const struct
         {
             const char *name;
             int mode;
             bool texturing;
             bool blending;
-        } shots[] = {{"points", QvItemGL::ModePoint, false, false},
-                     {"mesh", QvItemGL::ModeMesh, false, false},
-                     {"solid", QvItemGL::ModeSolid, false, false},
-                     {"textured", QvItemGL::ModeSolid, true, false},
-                     {"blended", QvItemGL::ModeSolid, false, true},
-                     {"slice", QvItemGL::ModeSlice, false, false},
-                     {"scientific", QvItemGL::ModeScientific, false, false}};
+            bool smoothing;
+        } shots[] = {{"points", QvItemGL::ModePoint, false, false, false},
+                     {"mesh", QvItemGL::ModeMesh, false, false, false},
+                     {"solid", QvItemGL::ModeSolid, false, false, false},
+                     {"smoothed", QvItemGL::ModeSolid, false, false, true},
+                     {"textured", QvItemGL::ModeSolid, true, false, false},
+                     {"blended", QvItemGL::ModeSolid, false, true, false},
+                     {"slice", QvItemGL::ModeSlice, false, false, false},
+                     {"scientific", QvItemGL::ModeScientific, false, false, false},
+                     {"scientific-smoothed", QvItemGL::ModeScientific, false, false, true}};
         QVector<QImage> images;
         for (const auto &shot : shots) {
             item->setMode(shot.mode);
             item->setTexturing(shot.texturing);
             item->setBlending(shot.blending);
+            item->setSmoothing(shot.smoothing);
             item->setMaterial(shot.blending ? 7 : 11);
             const QImage image = view.grabFramebuffer();
             image.save(QStringLiteral("%1/mode-%2.png").arg(outputDir(), shot.name));
