@@ -1,4 +1,5 @@
 #include "model/CHash.h"
+#include "model/HugePages.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,10 @@ CHash::Bytes CHash::allocate(qint64 size)
 {
     if (size < 0 || quint64(size) > quint64(PTRDIFF_MAX))
         return Bytes();
-    return Bytes(static_cast<unsigned char *>(std::malloc(size > 0 ? size_t(size) : 1)));
+    Bytes bytes(static_cast<unsigned char *>(std::malloc(size > 0 ? size_t(size) : 1)));
+    if (bytes)
+        adviseHugePages(bytes.get(), size_t(size));
+    return bytes;
 }
 
 bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error)

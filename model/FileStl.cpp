@@ -1,4 +1,5 @@
 #include "model/FileStl.h"
+#include "model/HugePages.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -64,7 +65,10 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error)
         return false;
     }
 
-    std::vector<TriangleStl> triangles(static_cast<size_t>(count));
+    std::vector<TriangleStl> triangles;
+    triangles.reserve(static_cast<size_t>(count));
+    adviseHugePages(triangles.data(), triangles.capacity() * sizeof(TriangleStl));
+    triangles.resize(static_cast<size_t>(count));
     unsigned char *facet = image.bytes.get() + firstFacet;
     for (TriangleStl &t : triangles) {
         t.facet = facet;
