@@ -1,5 +1,4 @@
 #include "model/FileStl.h"
-#include "model/HugePages.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -66,9 +65,9 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error)
     }
 
     std::vector<TriangleStl> triangles;
-    triangles.reserve(static_cast<size_t>(count));
-    adviseHugePages(triangles.data(), triangles.capacity() * sizeof(TriangleStl));
-    triangles.resize(static_cast<size_t>(count));
+    triangles.reserve(size_t(count));
+    adviseLargePages(triangles.data(), size_t(count) * sizeof(TriangleStl));
+    triangles.resize(size_t(count));
     unsigned char *facet = image.bytes.get() + firstFacet;
     for (TriangleStl &t : triangles) {
         t.facet = facet;
