@@ -1,0 +1,96 @@
+#include "dialogs/QtDialogSlice.h"
+
+#include "dialogs/WaitCursor.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+#include "widgets/QtSpinBox.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+
+QtDialogSlice::QtDialogSlice(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *label = new QLabel(tr("Slices:"), groupBox);
+    checkBox = new QCheckBox(tr("Use colors"), groupBox);
+    spinBox = new QtSpinBox(groupBox);
+    spinBox->setRange(3, 1000);
+    slider = new QSlider(Qt::Vertical, groupBox);
+
+    gridLayout->addWidget(label, 0, 0);
+    gridLayout->addWidget(spinBox, 0, 1);
+    gridLayout->addWidget(checkBox, 1, 0, 1, 2);
+    gridLayout->addWidget(slider, 0, 2, 2, 1);
+
+    connect(spinBox, SIGNAL(valueTimed(const int &)), this, SLOT(slotSpinBox(const int &)));
+    connect(checkBox, SIGNAL(clicked(bool)), this, SLOT(slotCheckBox(const bool &)));
+    connect(slider, SIGNAL(valueChanged(int)), this, SLOT(slotSlider(const int &)));
+    refresh();
+}
+
+void QtDialogSlice::refresh()
+{
+    setWindowTitle(tr("Slice"));
+    QvItemGLStl *item = view->item();
+    {
+        const QSignalBlocker blocker(spinBox);
+        spinBox->setValue(item->fileStl()->sliceCount());
+    }
+    {
+        const QSignalBlocker blocker(checkBox);
+        checkBox->setChecked(item->sliceColors());
+    }
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setRange(1, spinBox->value());
+        slider->setValue(item->sliceShown());
+    }
+    fixSize();
+}
+
+void QtDialogSlice::slotSpinBox(const int &_iValue)
+{
+    // The value may come from the spin box's focus loss, and the events served while the wait
+    // cursor appears may delete this dialog (a display-mode change closes it): work from the
+    // event loop, not from inside the spin box's event handler.
+    const int count = _iValue;
+    QTimer::singleShot(0, this, [this, count] {
+        if (view->item()->fileStl()->sliceCount() == count)
+            return;
+        const QPointer<QtDialogSlice> alive(this);
+        {
+            const WaitCursor wait;
+            if (alive.isNull())
+                return;
+            setWindowTitle(tr("Slicing: %1").arg(view->item()->fileStl()->slice(count)));
+        }
+        slider->setMaximum(count);
+        slider->setValue(count);
+    });
+}
+
+void QtDialogSlice::slotCheckBox(const bool &_bChecked)
+{
+    QvItemGLStl *item = view->item();
+    if (item->sliceColors() == _bChecked)
+        return;
+    item->setSliceColors(_bChecked);
+    view->update();
+}
+
+void QtDialogSlice::slotSlider(const int &_iValue)
+{
+    QvItemGLStl *item = view->item();
+    if (item->sliceShown() == _iValue)
+        return;
+    item->setSliceShown(_iValue);
+    view->update();
+}
