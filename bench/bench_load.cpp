@@ -4,23 +4,31 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <vector>
 
 namespace {
 
-// Deterministic coordinates in [-100, 100), so every run loads the same file.
-class Coordinates
+// Facet i of a wavy 1000-cell-wide height field: small facets as in a scanned or tessellated
+// part, so the recompute after the load does realistic work. Normal first, then the vertices.
+void facet(int i, float out[12])
 {
-public:
-    float next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return float(m_state >> 40) / float(1 << 24) * 200.0f - 100.0f;
+    const int cell = i / 2;
+    const float x = float(cell % 1000), y = float(cell / 1000);
+    const auto z = [](float u, float v) {
+        return 10.0f * std::sin(u * 0.01f) * std::cos(v * 0.013f);
+    };
+    const float dx = i % 2 ? 0.0f : 1.0f, dy = i % 2 ? 1.0f : 0.0f;
+    const float corners[3][2] = {{x, y}, {x + 1, y + 1}, {x + dx, y + dy}};
+    out[0] = 0.0f;
+    out[1] = 0.0f;
+    out[2] = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        out[3 + 3 * k] = corners[k][0];
+        out[4 + 3 * k] = corners[k][1];
+        out[5 + 3 * k] = z(corners[k][0], corners[k][1]);
     }
-
-private:
-    quint64 m_state = 42;
-};
+}
 
 bool writeBinary(const QString &path, int triangles)
 {
@@ -30,11 +38,12 @@ bool writeBinary(const QString &path, int triangles)
     std::vector<unsigned char> bytes(size_t(84 + 50 * qint64(triangles)));
     unsigned char *p = bytes.data();
     qToLittleEndian<quint32>(quint32(triangles), p + 80);
-    Coordinates c;
+    float values[12];
     for (int i = 0; i < triangles; ++i) {
-        unsigned char *facet = p + 84 + 50 * qint64(i);
+        unsigned char *record = p + 84 + 50 * qint64(i);
+        facet(i, values);
         for (int k = 0; k < 12; ++k)
-            qToLittleEndian<float>(c.next(), facet + 4 * k);
+            qToLittleEndian<float>(values[k], record + 4 * k);
     }
     return file.write(reinterpret_cast<const char *>(p), qint64(bytes.size())) ==
            qint64(bytes.size());
@@ -46,18 +55,19 @@ bool writeAscii(const QString &path, int triangles)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray text = "solid bench\n";
-    Coordinates c;
-    const auto vector = [&](const char *keyword) {
+    float values[12];
+    const auto vector = [&](const char *keyword, const float *v) {
         text += keyword;
         for (int k = 0; k < 3; ++k)
-            text += ' ' + QByteArray::number(double(c.next()), 'e', 6);
+            text += ' ' + QByteArray::number(double(v[k]), 'e', 6);
         text += '\n';
     };
     for (int i = 0; i < triangles; ++i) {
-        vector("  facet normal");
+        facet(i, values);
+        vector("  facet normal", values);
         text += "    outer loop\n";
-        for (int k = 0; k < 3; ++k)
-            vector("      vertex");
+        for (int k = 1; k < 4; ++k)
+            vector("      vertex", values + 3 * k);
         text += "    endloop\n  endfacet\n";
         if (text.size() > (1 << 20)) {
             if (file.write(text) != text.size())
@@ -110,7 +120,6 @@ void BM_LoadAscii(benchmark::State &state)
 // thread is what the load costs.
 BENCHMARK(BM_LoadBinary)
     ->Arg(1000000)
-    ->Arg(4000000)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
