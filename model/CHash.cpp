@@ -1,0 +1,174 @@
+#include "model/CHash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString shown(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+} // namespace
+
+CHash::Bytes CHash::allocate(qint64 size)
+{
+    if (size < 0 || quint64(size) > quint64(PTRDIFF_MAX))
+        return Bytes();
+    return Bytes(static_cast<unsigned char *>(std::malloc(size > 0 ? size_t(size) : 1)));
+}
+
+bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(
+            error,
+            QStringLiteral("Cannot open \"%1\": %2.").arg(shown(fileName), file.errorString()));
+        return false;
+    }
+    if (file.isSequential()) {
+        setError(
+            error,
+            QStringLiteral("Cannot load \"%1\": it is not a regular file.").arg(shown(fileName)));
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size > maxSize) {
+        setError(error, QStringLiteral("Cannot load \"%1\": at %2 bytes it is larger than the %3 "
+                                       "bytes a model can hold.")
+                            .arg(shown(fileName))
+                            .arg(size)
+                            .arg(maxSize));
+        return false;
+    }
+    Bytes bytes = allocate(size);
+    if (!bytes) {
+        setError(error,
+                 QStringLiteral("Not enough memory to load \"%1\": it needs %2 MB in one piece.")
+                     .arg(shown(fileName))
+                     .arg((size + 999999) / 1000000));
+        return false;
+    }
+
+    const int count = qMax(1, QThread::idealThreadCount());
+    std::vector<QString> errors(static_cast<size_t>(count));
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(count);
+        for (int i = 0; i < count; ++i) {
+            const qint64 start = i * size / count;
+            const qint64 end = (i + 1) * size / count;
+            if (start < end)
+                pool.start(new QtHashReader(bytes.get(), fileName, start, end, &errors[size_t(i)]),
+                           0);
+        }
+        pool.waitForDone();
+    }
+    for (const QString &e : errors) {
+        if (!e.isEmpty()) {
+            setError(error, e);
+            return false;
+        }
+    }
+    // A file that grew while it was read would be cut silently; a shrunk one fails above.
+    if (file.size() != size) {
+        setError(error, QStringLiteral("\"%1\" changed while it was being read; try again.")
+                            .arg(shown(fileName)));
+        return false;
+    }
+    image.bytes = std::move(bytes);
+    image.size = size;
+    return true;
+}
+
+void CHash::adopt(Image &image, const QString &fileName)
+{
+    m_image = std::move(image.bytes);
+    m_size = image.size;
+    image.size = 0;
+    m_fileName = fileName;
+    m_loaded = true;
+}
+
+bool CHash::write(const QString &fileName, QString *error) const
+{
+    if (!m_loaded) {
+        setError(error, QStringLiteral("Nothing to save: no file is loaded."));
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(
+            error,
+            QStringLiteral("Cannot save \"%1\": %2.").arg(shown(fileName), file.errorString()));
+        return false;
+    }
+    const char *p = reinterpret_cast<const char *>(m_image.get());
+    qint64 done = 0;
+    while (done < m_size) {
+        const qint64 n = file.write(p + done, m_size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != m_size || !file.commit()) {
+        setError(error, QStringLiteral("Cannot save \"%1\": %2. The file was left as it was.")
+                            .arg(shown(fileName), file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+CHash::QtHashReader::QtHashReader(unsigned char *target, const QString &fileName, qint64 start,
+                                  qint64 end, QString *error)
+    : m_target(target), m_fileName(fileName), m_start(start), m_end(end), m_error(error)
+{
+    setAutoDelete(true);
+}
+
+void CHash::QtHashReader::run()
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *m_error =
+            QStringLiteral("Cannot open \"%1\": %2.").arg(shown(m_fileName), file.errorString());
+        return;
+    }
+    if (!file.seek(m_start)) {
+        *m_error =
+            QStringLiteral("Cannot read \"%1\": %2.").arg(shown(m_fileName), file.errorString());
+        return;
+    }
+    char *p = reinterpret_cast<char *>(m_target + m_start);
+    qint64 done = 0;
+    const qint64 want = m_end - m_start;
+    while (done < want) {
+        const qint64 n = file.read(p + done, want - done);
+        if (n < 0) {
+            *m_error = QStringLiteral("Cannot read \"%1\": %2.")
+                           .arg(shown(m_fileName), file.errorString());
+            return;
+        }
+        if (n == 0) {
+            *m_error = QStringLiteral("Cannot read \"%1\": the file became shorter while it was "
+                                      "being read; try again.")
+                           .arg(shown(m_fileName));
+            return;
+        }
+        done += n;
+    }
+}

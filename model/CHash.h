@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QRunnable>
+#include <QString>
+#include <cstdlib>
+#include <memory>
+
+// The complete byte image of one file, held in one contiguous buffer. The model edits the
+// geometry in place inside it and Save writes it back byte for byte.
+class CHash
+{
+public:
+    CHash() = default;
+    virtual ~CHash() = default;
+    CHash(const CHash &) = delete;
+    CHash &operator=(const CHash &) = delete;
+
+    bool isLoaded() const { return m_loaded; }
+    QString fileName() const { return m_fileName; }
+    qint64 size() const { return m_size; }
+    const unsigned char *data() const { return m_image.get(); }
+
+    // Replaces fileName through a temporary file, so a failed write never destroys it.
+    [[nodiscard]] bool write(const QString &fileName, QString *error = nullptr) const;
+
+protected:
+    struct FreeBytes
+    {
+        void operator()(unsigned char *p) const { std::free(p); }
+    };
+    using Bytes = std::unique_ptr<unsigned char, FreeBytes>;
+
+    // An image not yet adopted; loads build one aside so a failure leaves the current one alone.
+    struct Image
+    {
+        Bytes bytes;
+        qint64 size = 0;
+    };
+
+    // nullptr when the memory is not there; never for size 0.
+    static Bytes allocate(qint64 size);
+
+    // Reads the whole file into a new image in parallel chunks; files over maxSize bytes fail
+    // before any memory is taken.
+    [[nodiscard]] static bool read(const QString &fileName, qint64 maxSize, Image &image,
+                                   QString *error);
+
+    // Makes image the current one and releases the previous.
+    void adopt(Image &image, const QString &fileName);
+
+    unsigned char *mutableData() { return m_image.get(); }
+
+private:
+    // Reads the range [start, end) of a file into the same range of the target buffer.
+    // Readers of one file write disjoint ranges and share nothing else, so they need no lock.
+    class QtHashReader : public QRunnable
+    {
+    public:
+        QtHashReader(unsigned char *target, const QString &fileName, qint64 start, qint64 end,
+                     QString *error);
+        void run() override;
+
+    private:
+        unsigned char *m_target;
+        QString m_fileName;
+        qint64 m_start;
+        qint64 m_end;
+        QString *m_error;
+    };
+
+    QString m_fileName;
+    qint64 m_size = 0;
+    bool m_loaded = false;
+    Bytes m_image;
+};

@@ -1,0 +1,321 @@
+#include "model/FileStl.h"
+
+#include <QDir>
+#include <QtEndian>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const int headerBytes = 80;
+const qint64 firstFacet = 84;
+const qint64 facetBytes = 50;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Keywords are matched without regard to letter case; keyword is lower case.
+bool equalsKeyword(const char *begin, const char *end, const char *keyword)
+{
+    for (; begin < end; ++begin, ++keyword) {
+        const char c = *begin >= 'A' && *begin <= 'Z' ? char(*begin - 'A' + 'a') : *begin;
+        if (*keyword == 0 || c != *keyword)
+            return false;
+    }
+    return *keyword == 0;
+}
+
+bool startsWithSolid(const char *begin, const char *end)
+{
+    return end - begin >= 5 && equalsKeyword(begin, begin + 5, "solid");
+}
+
+const char *skipBlanks(const char *p, const char *end)
+{
+    while (p < end && isBlank(*p))
+        ++p;
+    return p;
+}
+
+const char *skipToken(const char *p, const char *end)
+{
+    while (p < end && !isBlank(*p))
+        ++p;
+    return p;
+}
+
+// Locale-independent; values beyond float's range become infinite or subnormal as in a
+// binary file.
+bool parseFloat(const char *begin, const char *end, float &value)
+{
+    if (begin < end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    const std::from_chars_result r = std::from_chars(begin, end, value);
+    if (r.ptr != end)
+        return false;
+    if (r.ec == std::errc())
+        return true;
+    if (r.ec != std::errc::result_out_of_range)
+        return false;
+    double wide = 0.0;
+    const std::from_chars_result w = std::from_chars(begin, end, wide);
+    if (w.ec != std::errc() || w.ptr != end)
+        return false;
+    value = std::fabs(wide) > double(std::numeric_limits<float>::max())
+                ? std::copysign(std::numeric_limits<float>::infinity(), float(wide > 0 ? 1 : -1))
+                : float(wide);
+    return true;
+}
+
+// Blank-separated tokens with the line each begins on.
+class Lexer
+{
+public:
+    Lexer(const char *begin, const char *end) : m_p(begin), m_end(end) {}
+
+    // False at the end of the text.
+    bool next()
+    {
+        while (m_p < m_end && isBlank(*m_p)) {
+            if (*m_p == '\n')
+                ++m_line;
+            ++m_p;
+        }
+        m_begin = m_p;
+        m_p = skipToken(m_p, m_end);
+        return m_begin < m_p;
+    }
+
+    bool is(const char *keyword) const { return equalsKeyword(m_begin, m_p, keyword); }
+    bool isKeyword() const
+    {
+        static const char *const keywords[] = {"facet",  "normal",  "outer",    "loop",
+                                               "vertex", "endloop", "endfacet", "endsolid"};
+        for (const char *keyword : keywords) {
+            if (is(keyword))
+                return true;
+        }
+        return startsWithSolid(m_begin, m_p);
+    }
+    const char *begin() const { return m_begin; }
+    const char *end() const { return m_p; }
+    qint64 line() const { return m_line; }
+
+    // The text from `from` to the end of the current line, without surrounding blanks;
+    // the lexer continues on the next line.
+    QByteArray restOfLine(const char *from)
+    {
+        const char *stop = from;
+        while (stop < m_end && *stop != '\n')
+            ++stop;
+        m_p = stop;
+        const char *b = skipBlanks(from, stop);
+        while (stop > b && isBlank(stop[-1]))
+            --stop;
+        return QByteArray(b, int(stop - b));
+    }
+
+    QString quoted() const
+    {
+        const int shownBytes = 32;
+        const QByteArray token(m_begin, int(qMin<qint64>(m_p - m_begin, shownBytes)));
+        return QLatin1Char('"') + QString::fromUtf8(token) +
+               (m_p - m_begin > shownBytes ? QStringLiteral("...\"") : QStringLiteral("\""));
+    }
+
+private:
+    const char *m_p;
+    const char *m_end;
+    const char *m_begin = nullptr;
+    qint64 m_line = 1;
+};
+
+class Importer
+{
+public:
+    Importer(const char *begin, const char *end, unsigned char *out)
+        : m_lexer(begin, end), m_out(out)
+    {}
+
+    bool run()
+    {
+        m_lexer.next();
+        m_name = m_lexer.restOfLine(m_lexer.begin() + 5);
+
+        unsigned char *facet = m_out + firstFacet;
+        for (;;) {
+            // A missing end is accepted, and so is anything after it but another solid.
+            if (!m_lexer.next())
+                break;
+            if (m_lexer.is("endsolid")) {
+                m_lexer.restOfLine(m_lexer.end());
+                if (!m_lexer.next() || !startsWithSolid(m_lexer.begin(), m_lexer.end()))
+                    break;
+                m_lexer.restOfLine(m_lexer.end());
+                continue;
+            }
+            if (!m_lexer.is("facet"))
+                return fail(QStringLiteral("expected \"facet\" or \"endsolid\", found %1")
+                                .arg(m_lexer.quoted()));
+            if (!readFacet(facet))
+                return false;
+            facet += facetBytes;
+            ++m_count;
+        }
+        qToLittleEndian<quint32>(quint32(m_count), m_out + headerBytes);
+        return true;
+    }
+
+    // The name of the (first) solid.
+    const QByteArray &name() const { return m_name; }
+    qint64 count() const { return m_count; }
+    qint64 line() const { return m_line; }
+    const QString &reason() const { return m_reason; }
+
+private:
+    bool fail(const QString &reason)
+    {
+        m_line = m_lexer.line();
+        m_reason = reason;
+        return false;
+    }
+
+    bool truncated()
+    {
+        return fail(
+            QStringLiteral("the file ends inside the facet begun on line %1").arg(m_facetLine));
+    }
+
+    // The next token, which must be there.
+    bool expectToken() { return m_lexer.next() || truncated(); }
+
+    bool readVector3(unsigned char *p, bool lenient)
+    {
+        float v[3];
+        for (float &c : v) {
+            if (!expectToken())
+                return false;
+            if (m_lexer.isKeyword())
+                return fail(QStringLiteral("a number is missing before %1").arg(m_lexer.quoted()));
+            if (!parseFloat(m_lexer.begin(), m_lexer.end(), c)) {
+                if (!lenient)
+                    return fail(QStringLiteral("%1 is not a valid number").arg(m_lexer.quoted()));
+                // Writers spell a normal that is not a number in many ways; it is only shading.
+                c = std::numeric_limits<float>::quiet_NaN();
+            }
+        }
+        writeVector(p, QVector3D(v[0], v[1], v[2]));
+        return true;
+    }
+
+    bool readFacet(unsigned char *facet)
+    {
+        m_facetLine = m_lexer.line();
+        if (!expectToken())
+            return false;
+        if (m_lexer.is("normal")) {
+            if (!readVector3(facet, true) || !expectToken())
+                return false;
+        } else {
+            writeVector(facet, QVector3D());
+        }
+        if (m_lexer.is("outer")) {
+            if (!expectToken())
+                return false;
+            if (!m_lexer.is("loop"))
+                return fail(QStringLiteral("expected \"loop\" after \"outer\", found %1")
+                                .arg(m_lexer.quoted()));
+            if (!expectToken())
+                return false;
+        }
+        int vertices = 0;
+        while (m_lexer.is("vertex")) {
+            if (vertices == 3)
+                return fail(
+                    QStringLiteral("the facet begun on line %1 has more than three vertices")
+                        .arg(m_facetLine));
+            ++vertices;
+            if (!readVector3(facet + 12 * vertices, false) || !expectToken())
+                return false;
+        }
+        if (vertices < 3)
+            return fail(
+                QStringLiteral("the facet begun on line %1 has %2 instead of three vertices")
+                    .arg(m_facetLine)
+                    .arg(vertices));
+        if (m_lexer.is("endloop") && !expectToken())
+            return false;
+        if (!m_lexer.is("endfacet"))
+            return fail(QStringLiteral("expected \"endfacet\", found %1").arg(m_lexer.quoted()));
+        facet[48] = 0;
+        facet[49] = 0;
+        return true;
+    }
+
+    Lexer m_lexer;
+    unsigned char *m_out;
+    qint64 m_count = 0;
+    qint64 m_facetLine = 0;
+    qint64 m_line = 0;
+    QString m_reason;
+    QByteArray m_name;
+};
+
+} // namespace
+
+bool FileStl::isAscii(const Image &image)
+{
+    const char *begin = reinterpret_cast<const char *>(image.bytes.get());
+    const char *end = begin + image.size;
+    const char *p = skipBlanks(begin, end);
+    if (!startsWithSolid(p, end))
+        return false;
+    const void *eol = std::memchr(p, '\n', size_t(end - p));
+    if (!eol)
+        return false;
+    const char *q = static_cast<const char *>(eol);
+    if (std::memchr(begin, 0, size_t(q - begin)))
+        return false;
+    q = skipBlanks(q, end);
+    const char *stop = skipToken(q, end);
+    return equalsKeyword(q, stop, "facet") || equalsKeyword(q, stop, "endsolid");
+}
+
+bool FileStl::importAscii(const Image &text, Image &binary, const QString &fileName, QString *error)
+{
+    // Every facet takes more than 50 bytes of text, so the binary image is never larger
+    // than the header plus the text.
+    Bytes out = allocate(firstFacet + text.size);
+    if (!out) {
+        if (error)
+            *error = QStringLiteral("Not enough memory to load \"%1\".")
+                         .arg(QDir::toNativeSeparators(fileName));
+        return false;
+    }
+    const char *begin = reinterpret_cast<const char *>(text.bytes.get());
+    Importer importer(begin, begin + text.size, out.get());
+    if (!importer.run()) {
+        if (error)
+            *error = QStringLiteral("Cannot load \"%1\": line %2: %3.")
+                         .arg(QDir::toNativeSeparators(fileName))
+                         .arg(importer.line())
+                         .arg(importer.reason());
+        return false;
+    }
+    unsigned char *header = out.get();
+    const int used = utf8Prefix(importer.name(), headerBytes);
+    std::memcpy(header, importer.name().constData(), size_t(used));
+    std::memset(header + used, 0, size_t(headerBytes - used));
+    binary.size = firstFacet + facetBytes * importer.count();
+    // Shrinking in place; the larger block stays valid if that is refused.
+    if (void *shrunk = std::realloc(out.get(), size_t(binary.size))) {
+        out.release();
+        out.reset(static_cast<unsigned char *>(shrunk));
+    }
+    binary.bytes = std::move(out);
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "model/FileStl.h"
+
+void FileStl::recompute()
+{
+    m_smoothed = false;
+}

@@ -1,0 +1,320 @@
+#include "StlFixture.h"
+#include "model/FileStl.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace StlFixture;
+
+namespace {
+
+QByteArray image(const FileStl &stl)
+{
+    return QByteArray(reinterpret_cast<const char *>(stl.data()), int(stl.size()));
+}
+
+} // namespace
+
+class TestFileStl : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void emptyModel()
+    {
+        FileStl stl;
+        QVERIFY(!stl.isLoaded());
+        QCOMPARE(stl.triangleCount(), 0);
+        QCOMPARE(stl.header(), QString());
+        QCOMPARE(stl.valueMode(), 3);
+        QString error;
+        QVERIFY(!stl.write(path("nothing.stl"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(path("nothing.stl")));
+    }
+
+    // The facet count comes from the size alone, and Save gives back every byte loaded.
+    void layout_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("triangles");
+        Binary cube{paddedHeader("cube"), unitCube(), {}, {}};
+        QTest::newRow("empty file") << QByteArray() << 0;
+        QTest::newRow("shorter than the header") << QByteArray(50, 'x') << 0;
+        QTest::newRow("header and count only") << Binary().bytes() << 0;
+        QTest::newRow("one short of a facet")
+            << Binary{paddedHeader("t"), {}, {}, QByteArray(49, 7)}.bytes() << 0;
+        QTest::newRow("single triangle")
+            << Binary{paddedHeader("t"), singleTriangle(), {}, {}}.bytes() << 1;
+        QTest::newRow("cube") << cube.bytes() << 12;
+        Binary trailing = cube;
+        trailing.trailing = QByteArray("seventeen bytes!!");
+        QTest::newRow("17 trailing bytes") << trailing.bytes() << 12;
+        Binary wrongCount = cube;
+        wrongCount.count = 7;
+        QTest::newRow("count field too small") << wrongCount.bytes() << 12;
+        // 50 * count overflows 32 bits.
+        wrongCount.count = 0x40000000u;
+        QTest::newRow("count field overflowing") << wrongCount.bytes() << 12;
+        Binary solid{paddedHeader("solid cube"), unitCube(), {}, {}};
+        QTest::newRow("binary header starting with solid") << solid.bytes() << 12;
+        solid.count = 99;
+        QTest::newRow("binary, solid header, wrong count") << solid.bytes() << 12;
+        Binary spaces{QByteArray("solid cube").leftJustified(80, ' '), unitCube(), 5, {}};
+        QTest::newRow("binary, blank-padded solid header, wrong count") << spaces.bytes() << 12;
+    }
+    void layout()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, triangles);
+        const QString in = path("layout.stl");
+        const QString out = path("layout-out.stl");
+        QVERIFY(writeFile(in, bytes));
+        FileStl stl;
+        QString error;
+        QVERIFY2(stl.load(in, &error), qPrintable(error));
+        QVERIFY(error.isEmpty());
+        QVERIFY(stl.isLoaded());
+        QCOMPARE(stl.fileName(), in);
+        QCOMPARE(stl.triangleCount(), triangles);
+        QCOMPARE(image(stl), bytes);
+        QVERIFY2(stl.write(out, &error), qPrintable(error));
+        QCOMPARE(readFile(out), bytes);
+    }
+
+    void triangleRecords()
+    {
+        const QVector<Facet> cube = unitCube();
+        QVERIFY(writeFile(path("cube.stl"), Binary{paddedHeader("cube"), cube, {}, {}}.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("cube.stl")));
+        QCOMPARE(stl.triangleCount(), cube.size());
+        for (int i = 0; i < cube.size(); ++i) {
+            const TriangleStl &t = stl.triangles()[size_t(i)];
+            QCOMPARE(t.facet, stl.data() + 84 + 50 * i);
+            QCOMPARE(t.vertex(1), cube[i].v1);
+            QCOMPARE(t.vertex(2), cube[i].v2);
+            QCOMPARE(t.vertex(3), cube[i].v3);
+            QCOMPARE(t.normal(), cube[i].facetNormal());
+            for (int k = 0; k < 3; ++k) {
+                QCOMPARE(t.normals[k], cube[i].facetNormal());
+                QVERIFY(!t.colors[k].isValid());
+                QCOMPARE(t.texCoords[k][0], 0.0f);
+                QCOMPARE(t.texCoords[k][1], 0.0f);
+            }
+            QCOMPARE(t.centroid, (cube[i].v1 + cube[i].v2 + cube[i].v3) / 3.0f);
+            QCOMPARE(t.distance, 0.0f);
+        }
+        QVERIFY(!stl.isSmoothed());
+    }
+
+    // Chunk boundaries fall everywhere, also where there are more readers than bytes.
+    void chunking_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {1, 2, 3, 5, 83, 84, 85, 133, 134, 4099, 1000003})
+            QTest::newRow(qPrintable(QString::number(size))) << size;
+    }
+    void chunking()
+    {
+        QFETCH(int, size);
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(i * 131 + i / 251);
+        QVERIFY(writeFile(path("chunks.stl"), bytes));
+        FileStl stl;
+        QVERIFY(stl.load(path("chunks.stl")));
+        QCOMPARE(stl.size(), qint64(size));
+        QVERIFY(image(stl) == bytes);
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<QByteArray>("headerBytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seven letters then zeros") << paddedHeader("Corvana") << "Corvana";
+        const QByteArray full = QByteArray("0123456789").repeated(8);
+        QTest::newRow("no zero byte") << full << QString::fromLatin1(full);
+        QTest::newRow("all zero") << paddedHeader("") << "";
+        QTest::newRow("text after the zero byte") << paddedHeader(QByteArray("ab\0cd", 5)) << "ab";
+        QTest::newRow("utf-8") << paddedHeader("K\xc3\xb6rper \xe2\x82\xac")
+                               << QString::fromUtf8("K\xc3\xb6rper \xe2\x82\xac");
+    }
+    void header()
+    {
+        QFETCH(QByteArray, headerBytes);
+        QFETCH(QString, text);
+        QVERIFY(
+            writeFile(path("header.stl"), Binary{headerBytes, singleTriangle(), {}, {}}.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("header.stl")));
+        QCOMPARE(stl.header(), text);
+    }
+
+    void setHeader_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("headerBytes");
+        QTest::newRow("three letters") << "abc" << paddedHeader("abc");
+        QTest::newRow("empty") << "" << paddedHeader("");
+        const QString eighty = QString(80, QLatin1Char('x'));
+        QTest::newRow("longer than 80") << eighty + "yz" << eighty.toLatin1();
+        // A two-byte character would straddle byte 80: it is left out whole.
+        const QString straddling = QString(79, QLatin1Char('x')) + QString::fromUtf8("\xc3\xa9");
+        QTest::newRow("two-byte character at the end")
+            << straddling << paddedHeader(QByteArray(79, 'x'));
+        const QString euro = QString(78, QLatin1Char('x')) + QString::fromUtf8("\xe2\x82\xac");
+        QTest::newRow("three-byte character at the end")
+            << euro << paddedHeader(QByteArray(78, 'x'));
+        const QString fits = QString(77, QLatin1Char('x')) + QString::fromUtf8("\xe2\x82\xac");
+        QTest::newRow("three-byte character just fitting")
+            << fits << QByteArray(77, 'x') + "\xe2\x82\xac";
+    }
+    void setHeader()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, headerBytes);
+        const QByteArray before =
+            Binary{paddedHeader("old header text"), unitCube(), 3, "tail"}.bytes();
+        QVERIFY(writeFile(path("sethdr.stl"), before));
+        FileStl stl;
+        QVERIFY(stl.load(path("sethdr.stl")));
+        stl.setHeader(text);
+        const QByteArray after = image(stl);
+        QCOMPARE(after.left(80), headerBytes);
+        QCOMPARE(after.mid(80), before.mid(80));
+        QVERIFY(text.startsWith(stl.header()));
+    }
+
+    void setHeaderOnShortFiles()
+    {
+        FileStl stl;
+        stl.setHeader("ignored");
+        QCOMPARE(stl.header(), QString());
+        QVERIFY(!stl.isLoaded());
+
+        QVERIFY(writeFile(path("short.stl"), "abcdef"));
+        QVERIFY(stl.load(path("short.stl")));
+        QCOMPARE(stl.header(), "abcdef");
+        stl.setHeader("longer than the file");
+        QCOMPARE(stl.size(), qint64(6));
+        QCOMPARE(image(stl), QByteArray("longer"));
+    }
+
+    // Nothing of a loaded model changes when another load fails.
+    void failedLoadKeepsModel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << "does-not-exist.stl";
+        QTest::newRow("directory") << ".";
+        QTest::newRow("in a missing folder") << "nowhere/x.stl";
+    }
+    void failedLoadKeepsModel()
+    {
+        QFETCH(QString, name);
+        const QByteArray bytes = Binary{paddedHeader("kept"), unitCube(), {}, {}}.bytes();
+        QVERIFY(writeFile(path("kept.stl"), bytes));
+        FileStl stl;
+        QVERIFY(stl.load(path("kept.stl")));
+        const unsigned char *data = stl.data();
+        const unsigned char *firstFacet = stl.triangles().front().facet;
+
+        QString error;
+        QVERIFY(!stl.load(path(name), &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path(name))), qPrintable(error));
+        QVERIFY(stl.isLoaded());
+        QCOMPARE(stl.fileName(), path("kept.stl"));
+        QCOMPARE(stl.data(), data);
+        QCOMPARE(image(stl), bytes);
+        QCOMPARE(stl.triangleCount(), 12);
+        QCOMPARE(stl.triangles().front().facet, firstFacet);
+        QVERIFY(stl.write(path("kept-out.stl")));
+        QCOMPARE(readFile(path("kept-out.stl")), bytes);
+    }
+
+    void failedFirstLoadLeavesEmptyModel()
+    {
+        FileStl stl;
+        QString error;
+        QVERIFY(!stl.load(path("does-not-exist.stl"), &error));
+        QVERIFY(error.contains("No such file"));
+        QVERIFY(!stl.isLoaded());
+        QCOMPARE(stl.fileName(), QString());
+        QCOMPARE(stl.data(), nullptr);
+    }
+
+    // A sparse file with more facets than an int can index fails before taking any memory.
+    void tooManyFacets()
+    {
+        QFile big(path("huge.stl"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        if (!big.resize(84 + 50 * (qint64(INT_MAX) + 1)))
+            QSKIP("the file system holds no sparse file this large");
+        big.close();
+        QVERIFY(writeFile(path("kept.stl"), Binary().bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("kept.stl")));
+        QString error;
+        QVERIFY(!stl.load(big.fileName(), &error));
+        QVERIFY2(error.contains("larger than"), qPrintable(error));
+        QCOMPARE(stl.fileName(), path("kept.stl"));
+        big.remove();
+    }
+
+    void writeReplacesFile()
+    {
+        QVERIFY(writeFile(path("old.stl"), "previous contents"));
+        QVERIFY(writeFile(path("new.stl"), Binary{paddedHeader("n"), unitCube(), {}, {}}.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("new.stl")));
+        QString error;
+        QVERIFY2(stl.write(path("old.stl"), &error), qPrintable(error));
+        QCOMPARE(readFile(path("old.stl")), readFile(path("new.stl")));
+    }
+
+    // A write cut short (here by the file size limit) leaves the previous file as it was
+    // and no temporary file behind.
+    void failedWriteKeepsOldFile()
+    {
+        QVERIFY(writeFile(path("target.stl"), "the old file"));
+        Binary big{paddedHeader("big"), {}, {}, {}};
+        for (int i = 0; i < 400; ++i)
+            big.facets << unitCube();
+        QVERIFY(writeFile(path("big.stl"), big.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("big.stl")));
+
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+        rlimit old;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        const bool written = stl.write(path("target.stl"), &error);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path("target.stl"))), qPrintable(error));
+        QCOMPARE(readFile(path("target.stl")), QByteArray("the old file"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+
+        QVERIFY(!stl.write(path("nowhere/target.stl"), &error));
+        QVERIFY2(error.contains("nowhere"), qPrintable(error));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFileStl)
+#include "tst_filestl.moc"
