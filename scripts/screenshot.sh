@@ -50,7 +50,7 @@ perl -e '
         my ($r0, $r1) = ($rings[$i], $rings[($i + 1) % $segments]);
         for my $j (0 .. $sides - 1) {
             my $k = ($j + 1) % $sides;
-            push @facets, [$r0->[$j], $r1->[$j], $r1->[$k]], [$r0->[$j], $r1->[$k], $r0->[$k]];
+            push @facets, [$r0->[$j], $r1->[$k], $r1->[$j]], [$r0->[$j], $r0->[$k], $r1->[$k]];
         }
     }
     binmode STDOUT;
