@@ -1,0 +1,83 @@
+#include "dialogs/QtDialogProgress.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+QtDialogProgress::QtDialogProgress(QWidget *parent)
+    : QtDialog(parent), stopped(false), running(false)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Progress"));
+
+    progressBar = new QProgressBar(groupBox);
+    label = new QLabel(groupBox);
+    checkBox = new QCheckBox(tr("Close when finished"), groupBox);
+    checkBox->setChecked(true);
+
+    dialogButtonCancel = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
+    dialogButtonCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(dialogButtonCancel, SIGNAL(clicked()), this, SLOT(slotDialogButtonCancel()));
+
+    gridLayout->addWidget(progressBar, 0, 0);
+    gridLayout->addWidget(label, 1, 0);
+    gridLayout->addWidget(checkBox, 2, 0);
+    fixSize();
+}
+
+void QtDialogProgress::setRunning(bool run)
+{
+    running = run;
+    stopped = !run;
+    dialogButtonCancel->setEnabled(run);
+    dialogButtonOk->setEnabled(!run);
+    if (run)
+        QCoreApplication::processEvents();
+    else if (checkBox->isChecked())
+        close();
+}
+
+bool QtDialogProgress::isStopped() const
+{
+    return stopped;
+}
+
+void QtDialogProgress::setText(const QString &text)
+{
+    label->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void QtDialogProgress::setValue(int percent)
+{
+    progressBar->setValue(percent);
+    QCoreApplication::processEvents();
+}
+
+void QtDialogProgress::reject()
+{
+    // Escape or the window's close button during a run stop it instead of deleting the
+    // dialog under the computation's feet.
+    if (running)
+        slotDialogButtonCancel();
+    else
+        QtDialog::reject();
+}
+
+void QtDialogProgress::slotDialogButtonCancel()
+{
+    if (!running) {
+        setRunning(false);
+        return;
+    }
+    // The computation sees the flag at its next check and answers with setRunning(false),
+    // which enables OK and closes the dialog if asked to.
+    stopped = true;
+    dialogButtonCancel->setEnabled(false);
+}

@@ -1,0 +1,47 @@
+#include "dialogs/QtDialogAbout.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class TestDialogAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creditsTheProjectAndLinksItsAddress()
+    {
+        QtDialogAbout dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvana v10"));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 4);
+        QCOMPARE(labels.at(0)->text(), QStringLiteral("Corvana developers"));
+        QLabel *mail = labels.at(3);
+        QCOMPARE(mail->text(),
+                 QStringLiteral("<a href=\"mailto:corvana@example.org\">corvana@example.org</a>"));
+        QVERIFY(mail->openExternalLinks());
+        QVERIFY(mail->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(mail->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+    }
+
+    void okEndsTheModalRun()
+    {
+        QtDialogAbout dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
+    TestDialogAbout test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_dialogabout.moc"
