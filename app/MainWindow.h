@@ -22,6 +22,9 @@ public:
     // The image with its pure black pixels made transparent.
     static QIcon maskedIcon(const QString &fileName);
 
+    // The OpenGL view, through which the item and the model are reached.
+    QtWidgetGLStl *view() const { return widgetGLStl.get(); }
+
 public slots:
     void slotMenuFileOpen();
     void slotMenuFileSave();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "item/QvItemGL.h"
+#include "model/TriangleStl.h"
+
+#include <memory>
+#include <vector>
+
+class FileStl;
+
+// The drawable STL model: owns the one model object and draws it, centred on the origin.
+class QvItemGLStl : public QvItemGL
+{
+    Q_OBJECT
+
+public:
+    explicit QvItemGLStl(QObject *parent = nullptr);
+    ~QvItemGLStl() override;
+
+    FileStl *fileStl() const { return fileStl_.get(); }
+
+    // Loads into the model. On success the slice display and the draw scale start afresh; on
+    // failure nothing changes and *error says why.
+    [[nodiscard]] bool loadFile(const QString &fileName, QString *error = nullptr);
+
+    void draw(const QVector3D &eye) override;
+
+private:
+    // Farthest triangle first, so blended faces cover what lies behind them.
+    void sortByDistance(const QVector3D &eye);
+    void drawTriangles();
+    void drawColored();
+    void drawSlices();
+
+    std::unique_ptr<FileStl> fileStl_;
+};

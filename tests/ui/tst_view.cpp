@@ -1,0 +1,516 @@
+#include "Shapes.h"
+#include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QOpenGLTexture>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Exposes the camera so tests can check its arithmetic without pixels.
+class View : public QtWidgetGLStl
+{
+public:
+    using QtWidgetGL::distance;
+    using QtWidgetGL::panning;
+    using QtWidgetGL::panX;
+    using QtWidgetGL::panY;
+    using QtWidgetGL::rotating;
+    using QtWidgetGL::viewX;
+    using QtWidgetGL::viewY;
+    using QtWidgetGL::viewZ;
+    using QtWidgetGL::zoomStep;
+};
+
+const int tolerance = 3;
+
+bool near(QRgb pixel, const QColor &expected, int tol = tolerance)
+{
+    return std::abs(qRed(pixel) - expected.red()) <= tol &&
+           std::abs(qGreen(pixel) - expected.green()) <= tol &&
+           std::abs(qBlue(pixel) - expected.blue()) <= tol;
+}
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor(int(std::lround(a.red() + (b.red() - a.red()) * t)),
+                  int(std::lround(a.green() + (b.green() - a.green()) * t)),
+                  int(std::lround(a.blue() + (b.blue() - a.blue()) * t)));
+}
+
+QString describe(QRgb pixel)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
+}
+
+QString describe(const QVector3D &v)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(v.x()).arg(v.y()).arg(v.z());
+}
+
+QString outputDir()
+{
+    const QString dir = qEnvironmentVariable("CORVANA_TEST_OUTPUT", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Keeps a failing frame next to the test log so it can be looked at.
+void keep(const QImage &image, const char *name)
+{
+    const QString file = QStringLiteral("%1/%2-%3-%4.png")
+                             .arg(outputDir(), QTest::currentTestFunction(),
+                                  QTest::currentDataTag() ? QTest::currentDataTag() : "")
+                             .arg(name);
+    image.save(file);
+}
+
+#define PROBE(image, x, y, expected)                                                               \
+    do {                                                                                           \
+        const QRgb probed = (image).pixel((x), (y));                                               \
+        if (!near(probed, (expected))) {                                                           \
+            keep((image), "failed");                                                               \
+            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")                   \
+                                 .arg(x)                                                           \
+                                 .arg(y)                                                           \
+                                 .arg(describe(probed), describe((expected).rgb()))));             \
+        }                                                                                          \
+    } while (false)
+
+// True when some pixel of the rectangle is within tolerance of the colour.
+bool anyNear(const QImage &image, const QRect &rect, const QColor &color, int tol = 40)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (near(image.pixel(x, y), color, tol))
+                return true;
+    return false;
+}
+
+int countDifferent(const QImage &image, const QColor &background)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!near(image.pixel(x, y), background, 10))
+                ++n;
+    return n;
+}
+
+void send(QWidget &w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+          const QPoint &pos)
+{
+    QMouseEvent event(type, pos, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &event);
+}
+
+void drag(QWidget &w, Qt::MouseButton button, const QPoint &from, const QPoint &to)
+{
+    send(w, QEvent::MouseButtonPress, button, button, from);
+    send(w, QEvent::MouseMove, Qt::NoButton, button, to);
+    send(w, QEvent::MouseButtonRelease, button, Qt::NoButton, to);
+}
+
+void wheel(QWidget &w, int delta)
+{
+    QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&w, &event);
+}
+
+bool fuzzyEqual(const QVector3D &a, const QVector3D &b)
+{
+    return (a - b).length() < 1e-5f;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<StlFixture::Facet>)
+
+class TestView : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    const QColor flat{0, 0, 128};
+
+    QString fixture(const char *name, const QVector<StlFixture::Facet> &facets)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        if (!writeStl(path, facets))
+            return QString();
+        return path;
+    }
+
+    // A shown view of fixed size with the model loaded, seen from the given distance on a
+    // plain background.
+    bool open(View &view, const QString &path, float distance = 5.0f)
+    {
+        view.resize(600, 600);
+        view.setBackgroundTop(flat);
+        view.setBackgroundBottom(flat);
+        view.setShowAxis(false);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return false;
+        QString error;
+        if (!path.isEmpty() && !view.item()->loadFile(path, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        view.resetView();
+        view.distance = distance;
+        return true;
+    }
+
+private slots:
+    void backgroundRunsFromTopToBottomColour_data()
+    {
+        QTest::addColumn<QColor>("top");
+        QTest::addColumn<QColor>("bottom");
+        QTest::newRow("default") << QColor(Qt::blue) << QColor(Qt::darkGray);
+        QTest::newRow("chosen") << QColor(200, 40, 0) << QColor(10, 250, 90);
+    }
+
+    void backgroundRunsFromTopToBottomColour()
+    {
+        QFETCH(QColor, top);
+        QFETCH(QColor, bottom);
+        View view;
+        view.resize(500, 400);
+        view.setBackgroundTop(top);
+        view.setBackgroundBottom(bottom);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = view.grabFramebuffer();
+        const int h = image.height();
+        for (int y : {0, h / 3, h / 2, h - 1}) {
+            const QColor expected = mix(top, bottom, (y + 0.5) / h);
+            PROBE(image, image.width() - 3, y, expected);
+        }
+    }
+
+    void axisInsetIsAnInchSquareAQuarterInchFromTheCorner()
+    {
+        View view;
+        view.resize(600, 500);
+        view.setBackgroundTop(flat);
+        view.setBackgroundBottom(flat);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int dx = view.logicalDpiX();
+        const int dy = view.logicalDpiY();
+        QImage image = view.grabFramebuffer();
+        const int h = image.height();
+        const int left = dx / 4;
+        const int right = dx / 4 + dx - 1;
+        const int bottom = h - 1 - dy / 4;
+        const int top = h - 1 - (dy / 4 + dy - 1);
+        const QColor red(Qt::red);
+        // The outline runs along the square's border, the world outside stays untouched.
+        PROBE(image, left, bottom - dy / 8, red);
+        PROBE(image, left - 1, bottom - dy / 8, flat);
+        PROBE(image, right, bottom - dy / 8, red);
+        PROBE(image, right + 1, bottom - dy / 8, flat);
+        PROBE(image, left + dx / 8, top, red);
+        PROBE(image, left + dx / 8, top - 1, flat);
+        PROBE(image, left + dx / 8, bottom, red);
+        PROBE(image, left + dx / 8, bottom + 1, flat);
+        // A faint red tint inside, away from the arrows.
+        PROBE(image, left + dx / 8, bottom - dy / 8, mix(flat, red, 50.0 / 255.0));
+
+        // Seen from +X: Y points right (green), Z up (blue), X at the viewer (red).
+        const int cx = left + dx / 2;
+        const int cy = bottom - dy / 2;
+        const QRect rightArm(cx + dx / 5, cy - 3, dx / 5, 7);
+        const QRect upArm(cx - 3, cy - dy / 5 - dy / 5, 7, dy / 5);
+        if (!anyNear(image, rightArm, Qt::green) || !anyNear(image, upArm, Qt::blue) ||
+            !anyNear(image, QRect(cx - 2, cy, 2, 2), Qt::red)) {
+            keep(image, "failed");
+            QFAIL("arrows are missing or misplaced");
+        }
+        // The labels are white.
+        if (!anyNear(image, QRect(cx, cy - dy / 2 + 1, dx / 2, dy / 2), Qt::white, 10)) {
+            keep(image, "failed");
+            QFAIL("labels are missing");
+        }
+
+        view.setShowAxis(false);
+        image = view.grabFramebuffer();
+        PROBE(image, left, bottom - dy / 8, flat);
+        PROBE(image, cx + dx / 4, cy, flat);
+    }
+
+    void displayModesCoverDifferently()
+    {
+        View view;
+        const QString path = fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 1)));
+        QVERIFY(open(view, path));
+        int covered[3];
+        for (int mode = QvItemGL::ModePoint; mode <= QvItemGL::ModeSolid; ++mode) {
+            view.item()->setMode(mode);
+            const QImage image = view.grabFramebuffer();
+            covered[mode] = countDifferent(image, flat);
+        }
+        const int w = view.width();
+        QVERIFY2(covered[0] > 0 && covered[0] < 30, qPrintable(QString::number(covered[0])));
+        QVERIFY2(covered[1] > 4 * w / 2 && covered[1] < w * w / 16,
+                 qPrintable(QString::number(covered[1])));
+        // The front face fills the middle half of the picture in both directions.
+        QVERIFY2(std::abs(covered[2] - w * w / 4) < w * w / 100,
+                 qPrintable(QString::number(covered[2])));
+    }
+
+    void unlitSolidShowsTheDiffuseColour_data()
+    {
+        QTest::addColumn<int>("material");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("Perl") << 11 << QColor(255, 211, 211);
+        QTest::newRow("Chrome") << 3 << QColor(102, 102, 102);
+        QTest::newRow("Emerald") << 7 << QColor(19, 157, 19);
+    }
+
+    void unlitSolidShowsTheDiffuseColour()
+    {
+        QFETCH(int, material);
+        QFETCH(QColor, expected);
+        View view;
+        QVERIFY(open(view, fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 1)))));
+        view.item()->setLighting(false);
+        view.item()->setMaterial(material);
+        const QImage image = view.grabFramebuffer();
+        PROBE(image, view.width() * 5 / 8, view.height() * 3 / 8, expected);
+    }
+
+    void customMaterialPersistsWhilePresetsReturn()
+    {
+        View view;
+        QVERIFY(open(view, fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 1)))));
+        QvItemGLStl *item = view.item();
+        item->setLighting(false);
+        const int x = view.width() * 5 / 8;
+        const int y = view.height() * 3 / 8;
+
+        item->setMaterial(3);
+        item->setDiffuse(0, 1, 0, 1);
+        QImage image = view.grabFramebuffer();
+        PROBE(image, x, y, QColor(102, 102, 102));
+        QCOMPARE(item->diffuse(), QVector4D(0.4f, 0.4f, 0.4f, 1));
+
+        item->setMaterial(8);
+        item->setMaterial(0);
+        item->setDiffuse(0, 1, 0, 1);
+        view.grabFramebuffer();
+        image = view.grabFramebuffer();
+        PROBE(image, x, y, QColor(0, 255, 0));
+        QCOMPARE(item->diffuse(), QVector4D(0, 1, 0, 1));
+        QCOMPARE(item->specular().x(), 0.797357f);
+    }
+
+    void textureImageReplacesTheTexture()
+    {
+        View view;
+        QVERIFY(open(view, fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 1)))));
+        QvItemGLStl *item = view.item();
+        item->setLighting(false);
+        item->setMaterial(0);
+        item->setDiffuse(1, 1, 1, 1);
+        item->setTexturing(true);
+        view.grabFramebuffer();
+        // The view starts with the built-in bone texture.
+        QVERIFY(item->texture());
+        QCOMPARE(item->texture()->width(), 512);
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(item->setTexture(red));
+        QImage image = view.grabFramebuffer();
+        PROBE(image, view.width() * 5 / 8, view.height() * 3 / 8, QColor(Qt::red));
+        QVERIFY(!item->setTexture(QImage()));
+        image = view.grabFramebuffer();
+        PROBE(image, view.width() * 5 / 8, view.height() * 3 / 8, QColor(Qt::red));
+        item->setTexturing(false);
+        image = view.grabFramebuffer();
+        PROBE(image, view.width() * 5 / 8, view.height() * 3 / 8, QColor(Qt::white));
+    }
+
+    void blendingSortsFarthestFirst()
+    {
+        View view;
+        QVERIFY(open(view, fixture("torus.stl", torus(2.0f, 0.7f, 24, 12)), 13.5f));
+        view.item()->setBlending(true);
+        drag(view, Qt::LeftButton, QPoint(100, 100), QPoint(160, 130));
+        view.grabFramebuffer();
+        const QVector3D eye = view.eyePosition();
+        const auto &triangles = view.fileStl()->triangles();
+        QCOMPARE(int(triangles.size()), 24 * 12 * 2);
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            QCOMPARE(triangles[i].distance, triangles[i].centroid.distanceToPoint(eye));
+            if (i > 0)
+                QVERIFY(triangles[i - 1].distance >= triangles[i].distance);
+        }
+    }
+
+    void nonFiniteModelDrawsInEveryMode()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        QVector<StlFixture::Facet> facets = box(QVector3D(0, 0, 0), QVector3D(1, 1, 1));
+        facets.append({QVector3D(nan, 0, 0), QVector3D(0, nan, 1), QVector3D(1, 1, nan), {}, 0});
+        facets.append({QVector3D(inf, 0, 0), QVector3D(0, -inf, 1), QVector3D(1, 1, 2), {}, 0});
+        View view;
+        QVERIFY(open(view, fixture("broken.stl", facets)));
+        view.item()->setBlending(true);
+        view.item()->setTexturing(true);
+        for (bool smoothing : {false, true}) {
+            view.item()->setSmoothing(smoothing);
+            for (int mode = 0; mode <= 5; ++mode) {
+                view.item()->setMode(mode);
+                QVERIFY(!view.grabFramebuffer().isNull());
+            }
+        }
+    }
+
+    void dragTurnsTheCamera_data()
+    {
+        QTest::addColumn<QPoint>("move");
+        QTest::addColumn<QVector3D>("backward");
+        QTest::addColumn<QVector3D>("right");
+        QTest::addColumn<QVector3D>("up");
+        const double a = -250.0 * M_PI / 180.0;
+        const float c = float(std::cos(a));
+        const float s = float(std::sin(a));
+        // About +Z for a horizontal drag, about +Y (the right axis) for a vertical one.
+        QTest::newRow("full width")
+            << QPoint(1, 0) << QVector3D(c, s, 0) << QVector3D(-s, c, 0) << QVector3D(0, 0, 1);
+        QTest::newRow("full height")
+            << QPoint(0, 1) << QVector3D(c, 0, -s) << QVector3D(0, 1, 0) << QVector3D(s, 0, c);
+    }
+
+    void dragTurnsTheCamera()
+    {
+        QFETCH(QPoint, move);
+        QFETCH(QVector3D, backward);
+        QFETCH(QVector3D, right);
+        QFETCH(QVector3D, up);
+        View view;
+        view.resize(640, 480);
+        const QPoint from(0, 0);
+        const QPoint to(move.x() * view.width(), move.y() * view.height());
+        send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+        QVERIFY(view.rotating);
+        QCOMPARE(view.cursor().shape(), Qt::OpenHandCursor);
+        send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+        QCOMPARE(view.cursor().shape(), Qt::ClosedHandCursor);
+        send(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!view.rotating);
+        QVERIFY2(fuzzyEqual(view.viewZ, backward), qPrintable(describe(view.viewZ)));
+        QVERIFY(fuzzyEqual(view.viewX, right));
+        QVERIFY(fuzzyEqual(view.viewY, up));
+    }
+
+    void dragPansTheWindow()
+    {
+        View view;
+        view.resize(640, 480);
+        drag(view, Qt::RightButton, QPoint(0, 0), QPoint(640, 480));
+        QVERIFY(!view.panning);
+        QCOMPARE(view.panX, -0.175);
+        QCOMPARE(view.panY, 0.175);
+        QCOMPARE(view.viewZ, QVector3D(1, 0, 0));
+    }
+
+    void onlyASingleButtonStartsADrag()
+    {
+        View view;
+        view.resize(640, 480);
+        send(view, QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, QPoint(5, 5));
+        QCOMPARE(view.cursor().shape(), Qt::OpenHandCursor);
+        send(view, QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, QPoint(300, 200));
+        QVERIFY(!view.rotating && !view.panning);
+        QCOMPARE(view.cursor().shape(), Qt::OpenHandCursor);
+        send(view, QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, QPoint(300, 200));
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+
+        send(view, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(5, 5));
+        send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton | Qt::RightButton,
+             QPoint(5, 5));
+        QVERIFY(view.panning);
+        QVERIFY(!view.rotating);
+        send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton | Qt::RightButton,
+             QPoint(69, 5));
+        QCOMPARE(view.viewZ, QVector3D(1, 0, 0));
+        QCOMPARE(view.panX, -64 * 0.175 / 640);
+    }
+
+    void wheelZoomsAndStopsAtTheOrigin()
+    {
+        View view;
+        QCOMPARE(view.distance, 10.0f);
+        QCOMPARE(view.zoomStep, 0.1f);
+        view.distance = 20.0f;
+        wheel(view, 120);
+        QCOMPARE(view.distance, 20.0f - 12.0f);
+        wheel(view, -120);
+        QCOMPARE(view.distance, 20.0f);
+        wheel(view, 120);
+        wheel(view, 120);
+        QCOMPARE(view.distance, 0.0f);
+        wheel(view, 120);
+        QCOMPARE(view.distance, 0.0f);
+    }
+
+    void doubleClickRestoresOrientationAndPanOnly()
+    {
+        View view;
+        view.resize(640, 480);
+        drag(view, Qt::LeftButton, QPoint(10, 10), QPoint(200, 90));
+        drag(view, Qt::RightButton, QPoint(10, 10), QPoint(200, 90));
+        wheel(view, -240);
+        QVERIFY(view.viewZ != QVector3D(1, 0, 0));
+        QVERIFY(view.panX != 0.0);
+        send(view, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPoint(5, 5));
+        QCOMPARE(view.viewZ, QVector3D(1, 0, 0));
+        QCOMPARE(view.viewX, QVector3D(0, 1, 0));
+        QCOMPARE(view.viewY, QVector3D(0, 0, 1));
+        QCOMPARE(view.panX, 0.0);
+        QCOMPARE(view.panY, 0.0);
+        QCOMPARE(view.distance, 10.0f + 24.0f);
+    }
+
+    void mainWindowShowsTheView()
+    {
+        MainWindow window;
+        window.resize(900, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtWidgetGLStl *view = window.view();
+        QCOMPARE(window.centralWidget(), view);
+        const QImage image = view->grabFramebuffer();
+        const int h = image.height();
+        PROBE(image, image.width() / 2, 0, mix(Qt::blue, Qt::darkGray, 0.5 / h));
+        PROBE(image, view->logicalDpiX() / 4, h - 1 - view->logicalDpiY() / 2, QColor(Qt::red));
+    }
+
+    void sizeHintIsEightInches()
+    {
+        View view;
+        QCOMPARE(view.sizeHint(), QSize(8 * view.logicalDpiX(), 8 * view.logicalDpiY()));
+        QCOMPARE(view.minimumSizeHint(), QSize(6 * view.logicalDpiX(), 6 * view.logicalDpiY()));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    MainWindow::prepareApplication();
+    QApplication app(argc, argv);
+    TestView test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_view.moc"

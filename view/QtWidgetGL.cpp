@@ -1,0 +1,319 @@
+#include "view/QtWidgetGL.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQuaternion>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <GL/glu.h>
+
+QtWidgetGL::QtWidgetGL(QWidget *parent) : QOpenGLWidget(parent)
+{
+    auto *timer = new QTimer(this);
+    connect(timer, SIGNAL(timeout()), this, SLOT(slotTimer()));
+    timer->start(40);
+}
+
+void QtWidgetGL::resetView()
+{
+    panX = 0.0;
+    panY = 0.0;
+    viewZ = QVector3D(1.0f, 0.0f, 0.0f);
+    viewX = QVector3D(0.0f, 1.0f, 0.0f);
+    viewY = QVector3D(0.0f, 0.0f, 1.0f);
+}
+
+QSize QtWidgetGL::sizeHint() const
+{
+    return QSize(8 * logicalDpiX(), 8 * logicalDpiY());
+}
+
+QSize QtWidgetGL::minimumSizeHint() const
+{
+    return QSize(6 * logicalDpiX(), 6 * logicalDpiY());
+}
+
+void QtWidgetGL::initializeGL()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+}
+
+void QtWidgetGL::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    applyProjection();
+}
+
+void QtWidgetGL::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    applyCamera(viewZ, viewX, distance);
+}
+
+void QtWidgetGL::slotTimer()
+{
+    update();
+}
+
+void QtWidgetGL::mousePressEvent(QMouseEvent *event)
+{
+    setCursor(Qt::OpenHandCursor);
+    if (event->buttons() == Qt::LeftButton)
+        rotating = true;
+    else if (event->buttons() == Qt::RightButton)
+        panning = true;
+    else
+        return;
+    lastX = event->pos().x();
+    lastY = event->pos().y();
+}
+
+void QtWidgetGL::mouseReleaseEvent(QMouseEvent *)
+{
+    setCursor(Qt::ArrowCursor);
+    rotating = false;
+    panning = false;
+    update();
+}
+
+void QtWidgetGL::mouseDoubleClickEvent(QMouseEvent *)
+{
+    resetView();
+}
+
+void QtWidgetGL::mouseMoveEvent(QMouseEvent *event)
+{
+    const int x = event->pos().x();
+    const int y = event->pos().y();
+    const int dx = x - lastX;
+    const int dy = y - lastY;
+    if (rotating) {
+        setCursor(Qt::ClosedHandCursor);
+        // A drag across the whole width turns the view by 250 degrees.
+        const float angleH = dx * -250.0f / width();
+        const float angleV = dy * -250.0f / height();
+        const QQuaternion qH = QQuaternion::fromAxisAndAngle(viewY, angleH);
+        const QQuaternion qV = QQuaternion::fromAxisAndAngle(viewX, angleV);
+        viewZ = qV.rotatedVector(qH.rotatedVector(viewZ)).normalized();
+        viewX = qV.rotatedVector(qH.rotatedVector(viewX)).normalized();
+        viewY = qV.rotatedVector(viewY).normalized();
+        lastX = x;
+        lastY = y;
+        update();
+    } else if (panning) {
+        setCursor(Qt::ClosedHandCursor);
+        // The near window is 0.2 wide, so the picture follows the mouse.
+        panX -= dx * 0.175 / width();
+        panY += dy * 0.175 / height();
+        update();
+        lastX = x;
+        lastY = y;
+    }
+}
+
+void QtWidgetGL::wheelEvent(QWheelEvent *event)
+{
+    distance -= event->angleDelta().y() * zoomStep;
+    if (!(distance > 0.0f))
+        distance = 0.0f;
+    event->accept();
+}
+
+void QtWidgetGL::applyProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double h = 0.1 * height() / width();
+    glFrustum(panX - 0.1, panX + 0.1, panY - h, panY + h, 0.2, 1e10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void QtWidgetGL::applyCamera(const QVector3D &backward, const QVector3D &right, float eyeDistance)
+{
+    glLoadIdentity();
+    const QVector3D up = QVector3D::crossProduct(backward, right);
+    const GLfloat m[16] = {right.x(),    up.x(), backward.x(), 0.0f,   right.y(),    up.y(),
+                           backward.y(), 0.0f,   right.z(),    up.z(), backward.z(), 0.0f,
+                           0.0f,         0.0f,   0.0f,         1.0f};
+    glMultMatrixf(m);
+    glTranslatef(-eyeDistance * backward.x(), -eyeDistance * backward.y(),
+                 -eyeDistance * backward.z());
+}
+
+void QtWidgetGL::drawBackground()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBegin(GL_QUADS);
+    glColor3f(colorBackgroundTop.red() / 255.0f, colorBackgroundTop.green() / 255.0f,
+              colorBackgroundTop.blue() / 255.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glColor3f(colorBackgroundBottom.red() / 255.0f, colorBackgroundBottom.green() / 255.0f,
+              colorBackgroundBottom.blue() / 255.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void QtWidgetGL::drawArrow()
+{
+    glBegin(GL_LINES);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(1.0f, 0.0f, 0.0f);
+    glEnd();
+    const GLfloat apex[3] = {1.4f, 0.0f, 0.0f};
+    const GLfloat base[4][3] = {
+        {1.0f, 0.15f, 0.0f}, {1.0f, 0.0f, 0.15f}, {1.0f, -0.15f, 0.0f}, {1.0f, 0.0f, -0.15f}};
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < 4; ++i) {
+        glVertex3fv(apex);
+        glVertex3fv(base[i]);
+        glVertex3fv(base[(i + 1) % 4]);
+    }
+    glEnd();
+}
+
+// OpenGL rows run bottom-up; the bytes of a 32-bit ARGB image are BGRA in memory.
+static void drawImagePixels(const QImage &image)
+{
+    const QImage rows = image.mirrored(false, true);
+    glDrawPixels(rows.width(), rows.height(), GL_BGRA, GL_UNSIGNED_BYTE, rows.constBits());
+}
+
+void QtWidgetGL::drawLabel(const QVector3D &position, const QString &text, const QColor &color,
+                           bool bold)
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32);
+    QFont font = QPainter(&scratch).font();
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    const QFontMetrics metrics(font, &scratch);
+    const int w = metrics.horizontalAdvance(text);
+    const int h = metrics.height();
+    if (w <= 0 || h <= 0)
+        return;
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setPen(color);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignLeft, text);
+    }
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glRasterPos3d(position.x(), position.y(), position.z());
+    drawImagePixels(image);
+    glDisable(GL_BLEND);
+}
+
+void QtWidgetGL::drawPanel(const QImage *content)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int vw = viewport[2];
+    const int vh = viewport[3];
+    if (vw <= 0 || vh <= 0)
+        return;
+    QImage image(vw, vh, QImage::Format_ARGB32);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        QColor fill = colorLegendBackground;
+        fill.setAlpha(50);
+        painter.setPen(colorLegendBackground);
+        painter.setBrush(QBrush(fill, Qt::SolidPattern));
+        painter.drawRect(QRect(0, 0, vw - 1, vh - 1));
+        if (content)
+            painter.drawImage((vw - content->width()) / 2, (vh - content->height()) / 2, *content);
+    }
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    applyCamera(QVector3D(1.0f, 0.0f, 0.0f), QVector3D(0.0f, 1.0f, 0.0f), 5.0f);
+    // A raster position exactly on the viewport's corner can be clipped away by rounding, so
+    // place it one pixel inside and move it onto the corner.
+    const QVector3D inside = unProject(viewport[0] + 1, viewport[1] + 1);
+    glRasterPos3f(inside.x(), inside.y(), inside.z());
+    glBitmap(0, 0, 0.0f, 0.0f, -1.0f, -1.0f, nullptr);
+    drawImagePixels(image);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+QVector3D QtWidgetGL::unProject(int x, int y)
+{
+    GLint viewport[4];
+    GLdouble projection[16];
+    GLdouble modelView[16];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    GLdouble px = 0.0;
+    GLdouble py = 0.0;
+    GLdouble pz = 0.0;
+    gluUnProject(x, y, 0.5, modelView, projection, viewport, &px, &py, &pz);
+    return QVector3D(float(px), float(py), float(pz));
+}
+
+void QtWidgetGL::drawAxis()
+{
+    const int dx = logicalDpiX();
+    const int dy = logicalDpiY();
+    glViewport(dx / 4, dy / 4, dx, dy);
+    glScissor(dx / 4, dy / 4, dx, dy);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double c = 0.1 * dy / dx;
+    glFrustum(-0.1, 0.1, -c, c, 0.2, 1e10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    drawPanel(nullptr);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    // The inset turns with the view but ignores its pan and zoom.
+    applyCamera(viewZ, viewX, 4.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    const QVector3D tip(1.4f, 0.0f, 0.0f);
+    glPushMatrix();
+    glColor3f(1.0f, 0.0f, 0.0f);
+    drawArrow();
+    drawLabel(tip, QStringLiteral("X"), colorLegendForeground, true);
+    glPushMatrix();
+    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    drawArrow();
+    drawLabel(tip, QStringLiteral("Y"), colorLegendForeground, true);
+    glPopMatrix();
+    glPushMatrix();
+    glRotatef(90.0f, 0.0f, -1.0f, 0.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    drawArrow();
+    drawLabel(tip, QStringLiteral("Z"), colorLegendForeground, true);
+    glPopMatrix();
+    glPopMatrix();
+    glDisable(GL_SCISSOR_TEST);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QOpenGLWidget>
+#include <QVector3D>
+
+class QImage;
+
+// The OpenGL view without anything to show: an orbit camera around the origin with pan and
+// zoom, the mouse bindings, a steady repaint, the four user colours and the 2D overlays a
+// frame is composed of. Drawing is fixed-function OpenGL on the widget's own context.
+class QtWidgetGL : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QtWidgetGL(QWidget *parent = nullptr);
+
+    // Default orientation and no pan; the distance and the wheel step stay.
+    void resetView();
+
+    QColor backgroundTop() const { return colorBackgroundTop; }
+    QColor backgroundBottom() const { return colorBackgroundBottom; }
+    QColor legendBackground() const { return colorLegendBackground; }
+    QColor legendForeground() const { return colorLegendForeground; }
+    void setBackgroundTop(const QColor &color) { colorBackgroundTop = color; }
+    void setBackgroundBottom(const QColor &color) { colorBackgroundBottom = color; }
+    void setLegendBackground(const QColor &color) { colorLegendBackground = color; }
+    void setLegendForeground(const QColor &color) { colorLegendForeground = color; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    QVector3D eyePosition() const { return distance * viewZ; }
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+    // Perspective projection for the whole widget; leaves an identity model-view current.
+    void applyProjection();
+    // Eye at distance along backward, looking at the origin, right pointing right.
+    void applyCamera(const QVector3D &backward, const QVector3D &right, float eyeDistance);
+    void drawBackground();
+    // One arrow along +X in the current colour.
+    void drawArrow();
+    // Text whose lower-left corner sits at the projected position.
+    void drawLabel(const QVector3D &position, const QString &text, const QColor &color, bool bold);
+    // A translucent panel over the current viewport, with content centred on it.
+    void drawPanel(const QImage *content);
+    // The model-space point at window depth 0.5 under window pixel (x, y).
+    QVector3D unProject(int x, int y);
+    // The XYZ inset: a one-inch square a quarter inch from the left and bottom edges.
+    void drawAxis();
+
+    bool rotating = false;
+    bool panning = false;
+    QColor colorBackgroundTop{Qt::blue};
+    QColor colorBackgroundBottom{Qt::darkGray};
+    QColor colorLegendBackground{Qt::red};
+    QColor colorLegendForeground{Qt::white};
+    double panX = 0.0;
+    double panY = 0.0;
+    float distance = 10.0f;
+    float zoomStep = 0.1f;
+    int lastX = 0;
+    int lastY = 0;
+    QVector3D viewZ{1.0f, 0.0f, 0.0f};
+    QVector3D viewX{0.0f, 1.0f, 0.0f};
+    QVector3D viewY{0.0f, 0.0f, 1.0f};
+
+private slots:
+    void slotTimer();
+};
