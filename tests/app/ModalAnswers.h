@@ -79,7 +79,7 @@ inline ModalAnswers::Answer chooseFile(const QString &fileName, const QString &f
         if (!filter.isEmpty())
             dialog->selectNameFilter(filter);
         dialog->selectFile(fileName);
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     };
 }
 

@@ -4,6 +4,7 @@
 #include "view/QtWidgetGLStl.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableView>
@@ -236,10 +237,8 @@ private slots:
         showWindow(*window);
         openModel(*window, cubePath);
         QList<QPointer<QDialog>> open;
-        for (const QString &text :
-             {"Rotate...", "Scale...", "File data...", "Options...", "Slice..."}) {
+        for (const char *text : {"Rotate...", "Scale...", "File data...", "Options...", "Slice..."})
             command(*window, text)->trigger();
-        }
         for (QDialog *dialog : window->findChildren<QDialog *>())
             open << dialog;
         QCOMPARE(open.size(), 5);

@@ -3,6 +3,7 @@
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,7 +99,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         StlFixture::Binary cube;
-        cube.headerBytes = StlFixture::header("a cube, binary");
+        cube.headerBytes = StlFixture::paddedHeader("a cube, binary");
         cube.facets = StlFixture::unitCube();
         cubeBytes = cube.bytes();
         cubePath = dir.filePath("cube.stl");
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(run(command(window, "Exit"), {pressButton(QMessageBox::StandardButton(answer))},
                     {"QMessageBox"}));
         QCOMPARE(!window.isVisible(), closed);
-        QCOMPARE(window.isWindowModified(), !closed);
+        QCOMPARE(window.isWindowModified(), !written);
         QCOMPARE(StlFixture::readFile(path) != cubeBytes, written);
     }
 

@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 #include "app/QtToolBar.h"
 #include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QWidgetAction>
 #include <QtTest>
 
@@ -233,7 +235,7 @@ private slots:
                  QStringList({"Point", "Mesh", "Solid", "Slice...", "Scientific..."}));
         QCOMPARE(members("Perl"), materials + QStringList{"Customize..."});
         QCOMPARE(members("Bone"), textures + QStringList{"Customize..."});
-        for (const QString &text : {"Point", "Perl", "Bone"})
+        for (const char *text : {"Point", "Perl", "Bone"})
             QVERIFY(command(window, text)->actionGroup()->isExclusive());
 
         command(window, "Mesh")->trigger();
@@ -322,7 +324,7 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ModalAnswers answers{rejectDialog()};
+        ModalAnswers answers({rejectDialog()});
         command(window, "Customize...", 1)->trigger();
         QVERIFY(answers.done());
         QCOMPARE(answers.seen, QStringList{"QFileDialog"});

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "view/QtWidgetGLStl.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
