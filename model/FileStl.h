@@ -1,9 +1,13 @@
 #pragma once
 
 #include "model/CHash.h"
+#include "model/ColorScale.h"
+#include "model/Progress.h"
+#include "model/SliceStl.h"
 #include "model/TriangleStl.h"
 
 #include <QVector3D>
+#include <memory>
 #include <vector>
 
 // The model: the image of one STL file and everything derived from it. Every later file is
@@ -11,6 +15,17 @@
 class FileStl : public CHash
 {
 public:
+    // The scalar that scientific colouring maps through the colour scale.
+    enum ValueMode
+    {
+        ValueRadius = 0,
+        ValueRangeX = 1,
+        ValueRangeY = 2,
+        ValueRangeZ = 3
+    };
+
+    FileStl();
+
     // Reads, then parses; on failure the model is unchanged and *error says why.
     [[nodiscard]] bool load(const QString &fileName, QString *error = nullptr);
     // The same as load for bytes already in memory; fileName is only recorded and reported.
@@ -36,12 +51,43 @@ public:
     int colorScaleIndex() const { return m_colorScaleIndex; }
     int valueMode() const { return m_valueMode; }
 
+    // The current scale; an index outside 0..colorScaleCount()-1 gives the first.
+    std::shared_ptr<ColorScale> colorScale() const { return colorScale(m_colorScaleIndex); }
+    std::shared_ptr<ColorScale> colorScale(int index) const;
+    int colorScaleCount() const { return int(m_colorScales.size()); }
+    // Both recolour at once; an unknown scale index is ignored.
+    void setColorScale(int index);
+    void setValueMode(int mode);
+
+    const std::vector<std::shared_ptr<SliceStl>> &slices() const { return m_slices; }
+    int sliceCount() const { return int(m_slices.size()); }
+    // Cuts the model by count evenly spaced horizontal planes; returns the time it took.
+    QString slice(int count);
+
+    // Rotates about the x (0), y (1) or z (any other) axis through the origin, in place
+    // in the file image, then recomputes.
+    void rotate(float angle, int axis);
+    // Multiplies vertices and facet normals per axis, in place, then recomputes.
+    void scale(float sx, float sy, float sz);
+    // Gives every vertex the sum of the facet normals of all facets meeting there. Reports
+    // to progress (may be nullptr), which can cancel; returns the message to show.
+    QString smooth(Progress *progress);
+    // How many distinct points the last completed smoothing found.
+    int smoothPointCount() const { return m_smoothPointCount; }
+
+    // Milliseconds as elapsed-time text: "0.500 s", "1:1.500", "1:2:3.004", "1d 1:1:1.004".
+    static QString formatElapsed(qint64 ms);
+
 private:
     // Turns image into the binary layout (importing ASCII text), builds its triangles and
     // makes both current; nothing changes on failure.
     [[nodiscard]] bool parse(Image &image, const QString &fileName, QString *error);
     // Brings every derived value up to date after the geometry changed.
     void recompute();
+    void computeBounds();
+    void computeColors();
+    void computeTexCoords();
+    void computeVolume();
 
     // A file is binary when its size matches its count field; otherwise it is ASCII when it
     // begins like ASCII STL text.
@@ -64,4 +110,7 @@ private:
     QVector3D m_range;
     int m_valueMode = 3;
     std::vector<TriangleStl> m_triangles;
+    int m_smoothPointCount = 0;
+    std::vector<std::shared_ptr<SliceStl>> m_slices;
+    std::vector<std::shared_ptr<ColorScale>> m_colorScales;
 };

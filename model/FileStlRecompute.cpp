@@ -3,4 +3,9 @@
 void FileStl::recompute()
 {
     m_smoothed = false;
+    computeBounds();
+    computeColors();
+    slice(50);
+    computeTexCoords();
+    computeVolume();
 }

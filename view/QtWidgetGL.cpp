@@ -221,8 +221,13 @@ void QtWidgetGL::drawLabel(const QVector3D &position, const QString &text, const
     }
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
+    // Only the glyphs may take depth; the clear box around them would hide a neighbouring
+    // label drawn later.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
     glRasterPos3d(position.x(), position.y(), position.z());
     drawImagePixels(image);
+    glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
 }
 

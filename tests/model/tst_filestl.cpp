@@ -108,9 +108,8 @@ private slots:
             QCOMPARE(t.normal(), cube[i].facetNormal());
             for (int k = 0; k < 3; ++k) {
                 QCOMPARE(t.normals[k], cube[i].facetNormal());
-                QVERIFY(!t.colors[k].isValid());
-                QCOMPARE(t.texCoords[k][0], 0.0f);
-                QCOMPARE(t.texCoords[k][1], 0.0f);
+                // Colours and texture coordinates come from the recompute after loading.
+                QVERIFY(t.colors[k].isValid());
             }
             QCOMPARE(t.centroid, (cube[i].v1 + cube[i].v2 + cube[i].v3) / 3.0f);
             QCOMPARE(t.distance, 0.0f);

@@ -27,6 +27,48 @@ private:
         };
     }
 
+    static QVector<Entry> icons()
+    {
+        const char *const names[] = {
+            ":/icons/filesave.png",
+            ":/icons/filesaveas.png",
+            ":/icons/fileprint.png",
+            ":/icons/fileprintpreview.png",
+            ":/icons/editcopy.png",
+            ":/icons/visualizationpoint.png",
+            ":/icons/visualizationmesh.png",
+            ":/icons/visualizationsolid.png",
+            ":/icons/visualizationslice.png",
+            ":/icons/visualizationscientific.png",
+            ":/icons/visualizationblending.png",
+            ":/icons/visualizationlighting.png",
+            ":/icons/visualizationsmoothing.png",
+            ":/icons/visualizationtexturing.png",
+            ":/icons/materialbrass.png",
+            ":/icons/materialbronze.png",
+            ":/icons/materialchrome.png",
+            ":/icons/materialcopper.png",
+            ":/icons/materialemerald.png",
+            ":/icons/materialgold.png",
+            ":/icons/materialjade.png",
+            ":/icons/materialobsidian.png",
+            ":/icons/materialperl.png",
+            ":/icons/materialplastic.png",
+            ":/icons/materialrubi.png",
+            ":/icons/materialsapphire.png",
+            ":/icons/materialsilver.png",
+            ":/icons/materialtin.png",
+            ":/icons/materialturquoise.png",
+            ":/icons/toolsfiledata.png",
+            ":/icons/toolsrotate.png",
+            ":/icons/toolsscale.png",
+        };
+        QVector<Entry> result;
+        for (const char *name : names)
+            result.append({name, 256, 256});
+        return result;
+    }
+
     static void addRows(const QVector<Entry> &entries, const QByteArray &format)
     {
         for (const Entry &e : entries)
@@ -50,6 +92,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QByteArray>("format");
         addRows(textures(), "jpeg");
+        addRows(icons(), "png");
     }
 
     // The images are loaded with the format taken from their content, so a file whose
@@ -66,8 +109,35 @@ private slots:
         QCOMPARE(image.size(), size);
     }
 
+    void iconsStandOnPureBlack_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const Entry &e : icons())
+            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+    }
+
+    // The program makes exactly black pixels transparent: the background must be pure black,
+    // and a good part of the picture must survive the cut.
+    void iconsStandOnPureBlack()
+    {
+        QFETCH(QString, name);
+        const QImage image = QImage(name).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        const int last = image.width() - 1;
+        for (const QPoint &corner :
+             {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+            QCOMPARE(image.pixel(corner) & 0xffffffu, 0u);
+        int kept = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                kept += (image.pixel(x, y) & 0xffffffu) != 0u;
+        QVERIFY2(kept > image.width() * image.height() / 10, qPrintable(QString::number(kept)));
+    }
+
     void collectionsHoldNothingElse()
     {
+        QCOMPARE(QDir(QStringLiteral(":/icons")).entryList(QDir::Files, QDir::Name),
+                 names(icons(), QStringLiteral(":/icons/")));
         QCOMPARE(QDir(QStringLiteral(":/texture")).entryList(QDir::Files, QDir::Name),
                  names(textures(), QStringLiteral(":/texture/")));
     }

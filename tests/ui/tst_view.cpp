@@ -28,6 +28,26 @@ public:
     using QtWidgetGL::zoomStep;
 };
 
+// Draws labels at two points, the second farther away and to the right of the first.
+class Labels : public QtWidgetGL
+{
+public:
+    QStringList texts;
+
+protected:
+    void paintGL() override
+    {
+        QtWidgetGL::paintGL();
+        applyProjection();
+        applyCamera(viewZ, viewX, distance);
+        const QVector3D at[2] = {QVector3D(0, 0, 0), QVector3D(-1, 0.25f, 0)};
+        for (int i = 0; i < texts.size(); ++i) {
+            if (!texts[i].isEmpty())
+                drawLabel(at[i], texts[i], Qt::white, true);
+        }
+    }
+};
+
 const int tolerance = 3;
 
 bool near(QRgb pixel, const QColor &expected, int tol = tolerance)
@@ -91,6 +111,16 @@ bool anyNear(const QImage &image, const QRect &rect, const QColor &color, int to
             if (near(image.pixel(x, y), color, tol))
                 return true;
     return false;
+}
+
+int countNear(const QImage &image, const QRect &rect, const QColor &color)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (near(image.pixel(x, y), color, 60))
+                ++n;
+    return n;
 }
 
 int countDifferent(const QImage &image, const QColor &background)
@@ -247,6 +277,26 @@ private slots:
         PROBE(image, cx + dx / 4, cy, flat);
     }
 
+    void labelsHideNothingButTheirLetters()
+    {
+        Labels view;
+        view.resize(600, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect all(0, 0, 600, 600);
+        view.texts = QStringList{"X    "};
+        const int x = countNear(view.grabFramebuffer(), all, Qt::white);
+        view.texts = QStringList{"", "Z"};
+        const int z = countNear(view.grabFramebuffer(), all, Qt::white);
+        view.texts = QStringList{"X    ", "Z"};
+        const QImage both = view.grabFramebuffer();
+        QVERIFY(x > 20 && z > 20);
+        if (countNear(both, all, Qt::white) < x + z) {
+            keep(both, "failed");
+            QFAIL("the nearer label's clear box hides the farther label");
+        }
+    }
+
     void displayModesCoverDifferently()
     {
         View view;
@@ -337,6 +387,44 @@ private slots:
         item->setTexturing(false);
         image = view.grabFramebuffer();
         PROBE(image, view.width() * 5 / 8, view.height() * 3 / 8, QColor(Qt::white));
+    }
+
+    // Pictures a user would see, kept for looking at; each mode must draw something different.
+    void picturesOfEveryMode()
+    {
+        View view;
+        QVERIFY(open(view, fixture("torus.stl", torus(2.0f, 0.7f, 48, 24)), 9.0f));
+        view.setBackgroundTop(Qt::blue);
+        view.setBackgroundBottom(Qt::darkGray);
+        view.setShowAxis(true);
+        drag(view, Qt::LeftButton, QPoint(300, 300), QPoint(300, 240));
+        QvItemGLStl *item = view.item();
+        item->setMaterial(11);
+        const struct
+        {
+            const char *name;
+            int mode;
+            bool texturing;
+            bool blending;
+        } shots[] = {{"points", QvItemGL::ModePoint, false, false},
+                     {"mesh", QvItemGL::ModeMesh, false, false},
+                     {"solid", QvItemGL::ModeSolid, false, false},
+                     {"textured", QvItemGL::ModeSolid, true, false},
+                     {"blended", QvItemGL::ModeSolid, false, true},
+                     {"slice", QvItemGL::ModeSlice, false, false},
+                     {"scientific", QvItemGL::ModeScientific, false, false}};
+        QVector<QImage> images;
+        for (const auto &shot : shots) {
+            item->setMode(shot.mode);
+            item->setTexturing(shot.texturing);
+            item->setBlending(shot.blending);
+            item->setMaterial(shot.blending ? 7 : 11);
+            const QImage image = view.grabFramebuffer();
+            image.save(QStringLiteral("%1/mode-%2.png").arg(outputDir(), shot.name));
+            for (const QImage &earlier : images)
+                QVERIFY2(earlier != image, shot.name);
+            images.append(image);
+        }
     }
 
     void blendingSortsFarthestFirst()

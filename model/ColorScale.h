@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QLinearGradient>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+// A named linear gradient that turns a value between 0 and 1 into a colour.
+class ColorScale
+{
+public:
+    // Fifteen scales, 0 to 14; any other index builds the first one.
+    explicit ColorScale(int index);
+
+    static constexpr int count = 15;
+
+    QString name() const { return m_name; }
+    QColor colorAt(float t) const;
+    // The gradient spread over rect from its top-left to its bottom-right corner.
+    QLinearGradient gradientFor(const QRect &rect) const;
+
+private:
+    struct Stop
+    {
+        float position;
+        int red;
+        int green;
+        int blue;
+    };
+
+    QString m_name;
+    QLinearGradient m_gradient;
+    // The gradient's stops in the form colorAt needs, so colouring millions of vertices
+    // neither copies the stop list nor converts colours on every call.
+    std::vector<Stop> m_stops;
+};

@@ -1,0 +1,120 @@
+#include "model/FileStl.h"
+#include "model/Parallel.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// Raising and lowering keep the first of equal values (0 before -0 or the reverse), so
+// parts combined in order give what one pass in vector order gives.
+void raise(float &to, float v)
+{
+    if (v > to)
+        to = v;
+}
+
+void lower(float &to, float v)
+{
+    if (v < to)
+        to = v;
+}
+
+struct Box
+{
+    float max[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    float min[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+
+    void include(const QVector3D &v)
+    {
+        for (int c = 0; c < 3; ++c) {
+            raise(max[c], v[c]);
+            lower(min[c], v[c]);
+        }
+    }
+};
+
+struct Radii
+{
+    float max = -FLT_MAX;
+    float min = FLT_MAX;
+};
+
+} // namespace
+
+void FileStl::computeBounds()
+{
+    const int parts = partCount(m_triangles.size());
+    std::vector<Box> boxes(static_cast<size_t>(parts));
+    forEachPart(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) {
+        Box &box = boxes[size_t(part)];
+        for (size_t i = begin; i < end; ++i) {
+            for (int k = 1; k <= 3; ++k)
+                box.include(m_triangles[i].vertex(k));
+        }
+    });
+    Box all;
+    for (const Box &box : boxes) {
+        for (int c = 0; c < 3; ++c) {
+            raise(all.max[c], box.max[c]);
+            lower(all.min[c], box.min[c]);
+        }
+    }
+    m_maximum = QVector3D(all.max[0], all.max[1], all.max[2]);
+    m_minimum = QVector3D(all.min[0], all.min[1], all.min[2]);
+    m_center = (m_maximum + m_minimum) * 0.5f;
+    m_range = m_maximum - m_minimum;
+
+    std::vector<Radii> radii(static_cast<size_t>(parts));
+    forEachPart(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) {
+        Radii &r = radii[size_t(part)];
+        for (size_t i = begin; i < end; ++i) {
+            for (int k = 1; k <= 3; ++k) {
+                const float d = m_center.distanceToPoint(m_triangles[i].vertex(k));
+                raise(r.max, d);
+                lower(r.min, d);
+            }
+        }
+    });
+    m_radiusMax = -FLT_MAX;
+    m_radiusMin = FLT_MAX;
+    for (const Radii &r : radii) {
+        raise(m_radiusMax, r.max);
+        lower(m_radiusMin, r.min);
+    }
+    m_radiusRange = m_radiusMax - m_radiusMin;
+}
+
+void FileStl::computeTexCoords()
+{
+    const float minimumZ = m_minimum.z();
+    const float rangeZ = m_range.z();
+    forEachPart(m_triangles.size(), partCount(m_triangles.size()),
+                [&](int, size_t begin, size_t end) {
+                    for (size_t i = begin; i < end; ++i) {
+                        TriangleStl &t = m_triangles[i];
+                        for (int k = 0; k < 3; ++k) {
+                            const QVector3D v = t.vertex(k + 1);
+                            t.texCoords[k][0] =
+                                float(std::fabs(std::atan2(double(v.y()), double(v.x()))) / M_PI);
+                            t.texCoords[k][1] = (v.z() - minimumZ) / rangeZ;
+                        }
+                    }
+                });
+}
+
+void FileStl::computeVolume()
+{
+    // One running float total in vector order: summing in parts would round differently.
+    m_volume = 0.0f;
+    for (const TriangleStl &t : m_triangles) {
+        const QVector3D a = t.vertex(1);
+        const QVector3D b = t.vertex(2);
+        const QVector3D c = t.vertex(3);
+        const double ax = a.x(), ay = a.y(), az = a.z();
+        const double bx = b.x(), by = b.y(), bz = b.z();
+        const double cx = c.x(), cy = c.y(), cz = c.z();
+        m_volume +=
+            (ax * (by * cz - bz * cy) - ay * (bx * cz - bz * cx) + az * (bx * cy - by * cx)) / 6.0;
+    }
+}

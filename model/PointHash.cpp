@@ -1,0 +1,169 @@
+#include "model/PointHash.h"
+
+#include "model/TriangleStl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const float equalBound = 1e-5f;
+const int minimumScaleExponent = -40;
+const int maximumScaleExponent = 16;
+const size_t initialBuckets = 64;
+
+std::uint64_t mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+bool isFinite(const QVector3D &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+}
+
+// The cells a coordinate can have matches in: its own, and a neighbour when it lies
+// within 1e-5 of that side. The comparisons err towards looking in one cell too many.
+int cellsAround(double scaled, double reach, double cells[3])
+{
+    // Adding zero turns -0 into +0, so both zeros file into the same cell.
+    const double own = std::floor(scaled) + 0.0;
+    int n = 0;
+    cells[n++] = own;
+    if (scaled - reach <= own)
+        cells[n++] = own - 1.0;
+    if (scaled + reach >= own + 1.0)
+        cells[n++] = own + 1.0;
+    return n;
+}
+
+} // namespace
+
+PointHash::PointHash(float cellSize)
+{
+    // Cells are a power of two wide, so scaling a coordinate into cell units is exact.
+    int exponent = 0;
+    if (std::isfinite(cellSize) && cellSize > 0.0f)
+        std::frexp(double(cellSize), &exponent);
+    // 2^-16 (1.5e-5) is the narrowest width that keeps every match in a neighbouring cell.
+    const int scaleExponent = std::clamp(-exponent, minimumScaleExponent, maximumScaleExponent);
+    m_scale = std::ldexp(1.0, scaleExponent);
+    m_reach = double(equalBound) * m_scale;
+    m_heads.assign(initialBuckets, -1);
+}
+
+float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
+{
+    const size_t samples = std::min<size_t>(triangles.size(), 1024);
+    std::vector<float> lengths;
+    lengths.reserve(samples * 3);
+    for (size_t s = 0; s < samples; ++s) {
+        const TriangleStl &t = triangles[s * triangles.size() / samples];
+        const QVector3D v[3] = {t.vertex(1), t.vertex(2), t.vertex(3)};
+        for (int e = 0; e < 3; ++e) {
+            const QVector3D d = v[e] - v[(e + 1) % 3];
+            const float length = std::max({std::fabs(d.x()), std::fabs(d.y()), std::fabs(d.z())});
+            if (std::isfinite(length) && length > 0.0f)
+                lengths.push_back(length);
+        }
+    }
+    if (lengths.empty())
+        return 1.0f;
+    auto middle = lengths.begin() + lengths.size() / 2;
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    return *middle;
+}
+
+std::uint64_t PointHash::bucketOf(double x, double y, double z) const
+{
+    return mix(bits(x) ^ mix(bits(y) ^ mix(bits(z)))) & (m_heads.size() - 1);
+}
+
+int PointHash::find(const std::vector<QVector3D> &points, const QVector3D &p) const
+{
+    if (!isFinite(p))
+        return -1;
+    double xs[3], ys[3], zs[3];
+    const int nx = cellsAround(double(p.x()) * m_scale, m_reach, xs);
+    const int ny = cellsAround(double(p.y()) * m_scale, m_reach, ys);
+    const int nz = cellsAround(double(p.z()) * m_scale, m_reach, zs);
+    int best = -1;
+    for (int ix = 0; ix < nx; ++ix) {
+        for (int iy = 0; iy < ny; ++iy) {
+            for (int iz = 0; iz < nz; ++iz) {
+                // Buckets hold points of several cells; pointsEqual sorts them out.
+                for (int i = m_heads[bucketOf(xs[ix], ys[iy], zs[iz])]; i >= 0; i = m_next[i]) {
+                    if ((best < 0 || i < best) && pointsEqual(points[i], p))
+                        best = i;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+PointHash::Cell PointHash::cellOf(const QVector3D &p) const
+{
+    return {std::floor(double(p.x()) * m_scale) + 0.0, std::floor(double(p.y()) * m_scale) + 0.0,
+            std::floor(double(p.z()) * m_scale) + 0.0};
+}
+
+void PointHash::insertNext(const std::vector<QVector3D> &points)
+{
+    const int index = count();
+    m_next.push_back(-1);
+    // A point with a coordinate that is not finite never equals anything: it is not filed.
+    if (!isFinite(points[index]))
+        return;
+    if (size_t(m_filed) >= m_heads.size())
+        grow(points, index);
+    file(points, index);
+    ++m_filed;
+}
+
+void PointHash::file(const std::vector<QVector3D> &points, int index)
+{
+    const Cell c = cellOf(points[index]);
+    int &head = m_heads[bucketOf(c.x, c.y, c.z)];
+    m_next[index] = head;
+    head = index;
+}
+
+int PointHash::indexOf(std::vector<QVector3D> &points, const QVector3D &p)
+{
+    const int found = find(points, p);
+    if (found >= 0)
+        return found;
+    points.push_back(p);
+    insertNext(points);
+    return int(points.size()) - 1;
+}
+
+void PointHash::grow(const std::vector<QVector3D> &points, int end)
+{
+    m_heads.assign(m_heads.size() * 2, -1);
+    for (int i = 0; i < end; ++i) {
+        if (isFinite(points[i]))
+            file(points, i);
+    }
+}
+
+void PointHash::release()
+{
+    std::vector<int>(initialBuckets, -1).swap(m_heads);
+    std::vector<int>().swap(m_next);
+    m_filed = 0;
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QVector3D>
+#include <QtEndian>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// Generated meshes for tests and benchmarks, with vertices shared bit for bit between
+// neighbouring facets, and their binary STL form.
+namespace fixtures {
+
+struct Facet
+{
+    QVector3D normal;
+    QVector3D a, b, c;
+};
+using Mesh = std::vector<Facet>;
+
+inline Facet facet(const QVector3D &a, const QVector3D &b, const QVector3D &c)
+{
+    return {QVector3D::crossProduct(b - a, c - a).normalized(), a, b, c};
+}
+
+// A torus about the z axis from an nu x nv grid of shared vertices, 2·nu·nv facets wound
+// counter-clockwise seen from outside.
+inline Mesh torus(int nu, int nv, float major = 2.0f, float minor = 0.5f)
+{
+    std::vector<QVector3D> grid(size_t(nu) * size_t(nv));
+    for (int i = 0; i < nu; ++i) {
+        const double u = 2.0 * M_PI * i / nu;
+        for (int j = 0; j < nv; ++j) {
+            const double v = 2.0 * M_PI * j / nv;
+            const double ring = major + minor * std::cos(v);
+            grid[size_t(i) * size_t(nv) + size_t(j)] = QVector3D(
+                float(ring * std::cos(u)), float(ring * std::sin(u)), float(minor * std::sin(v)));
+        }
+    }
+    const auto at = [&](int i, int j) {
+        return grid[size_t(i % nu) * size_t(nv) + size_t(j % nv)];
+    };
+    Mesh mesh;
+    mesh.reserve(size_t(2) * size_t(nu) * size_t(nv));
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            mesh.push_back(facet(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+            mesh.push_back(facet(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+        }
+    }
+    return mesh;
+}
+
+// Splits every facet into four at its edge midpoints; a midpoint comes out the same from
+// both facets of an edge because float addition commutes.
+inline Mesh subdivide(const Mesh &mesh)
+{
+    Mesh out;
+    out.reserve(mesh.size() * 4);
+    for (const Facet &f : mesh) {
+        const QVector3D ab = (f.a + f.b) * 0.5f;
+        const QVector3D bc = (f.b + f.c) * 0.5f;
+        const QVector3D ca = (f.c + f.a) * 0.5f;
+        out.push_back({f.normal, f.a, ab, ca});
+        out.push_back({f.normal, ab, f.b, bc});
+        out.push_back({f.normal, ca, bc, f.c});
+        out.push_back({f.normal, ab, bc, ca});
+    }
+    return out;
+}
+
+// The unit cube from (0, 0, 0) to (1, 1, 1), two facets per side, outward and
+// counter-clockwise.
+inline Mesh cube()
+{
+    const auto p = [](int x, int y, int z) { return QVector3D(float(x), float(y), float(z)); };
+    const auto side = [&](Mesh &m, QVector3D a, QVector3D b, QVector3D c, QVector3D d) {
+        m.push_back(facet(a, b, c));
+        m.push_back(facet(a, c, d));
+    };
+    Mesh m;
+    side(m, p(0, 0, 0), p(0, 1, 0), p(1, 1, 0), p(1, 0, 0)); // bottom
+    side(m, p(0, 0, 1), p(1, 0, 1), p(1, 1, 1), p(0, 1, 1)); // top
+    side(m, p(0, 0, 0), p(1, 0, 0), p(1, 0, 1), p(0, 0, 1)); // front
+    side(m, p(0, 1, 0), p(0, 1, 1), p(1, 1, 1), p(1, 1, 0)); // back
+    side(m, p(0, 0, 0), p(0, 0, 1), p(0, 1, 1), p(0, 1, 0)); // left
+    side(m, p(1, 0, 0), p(1, 1, 0), p(1, 1, 1), p(1, 0, 1)); // right
+    return m;
+}
+
+inline Mesh reversed(Mesh mesh)
+{
+    for (Facet &f : mesh) {
+        std::swap(f.b, f.c);
+        f.normal = -f.normal;
+    }
+    return mesh;
+}
+
+// Binary STL: the header text, the count field and attribute word i = i + 1.
+inline QByteArray toStl(const Mesh &mesh, const QByteArray &header = "generated")
+{
+    std::vector<unsigned char> bytes(84 + 50 * mesh.size(), 0);
+    unsigned char *p = bytes.data();
+    std::copy(header.begin(), header.begin() + std::min(80, int(header.size())), p);
+    qToLittleEndian<quint32>(quint32(mesh.size()), p + 80);
+    const auto put = [](unsigned char *q, const QVector3D &v) {
+        qToLittleEndian<float>(v.x(), q);
+        qToLittleEndian<float>(v.y(), q + 4);
+        qToLittleEndian<float>(v.z(), q + 8);
+    };
+    for (size_t i = 0; i < mesh.size(); ++i) {
+        unsigned char *r = p + 84 + 50 * i;
+        put(r, mesh[i].normal);
+        put(r + 12, mesh[i].a);
+        put(r + 24, mesh[i].b);
+        put(r + 36, mesh[i].c);
+        qToLittleEndian<quint16>(quint16(i + 1), r + 48);
+    }
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
+
+// Writes the mesh facet by facet, for meshes too large for one QByteArray.
+inline bool writeStl(const QString &fileName, const Mesh &mesh)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const size_t chunk = 1 << 16;
+    QByteArray head = toStl({}, "generated");
+    qToLittleEndian<quint32>(quint32(mesh.size()),
+                             reinterpret_cast<unsigned char *>(head.data()) + 80);
+    bool ok = file.write(head) == head.size();
+    for (size_t start = 0; ok && start < mesh.size(); start += chunk) {
+        const Mesh part(mesh.begin() + long(start),
+                        mesh.begin() + long(std::min(mesh.size(), start + chunk)));
+        const QByteArray bytes = toStl(part).mid(84);
+        ok = file.write(bytes) == bytes.size();
+    }
+    return ok;
+}
+
+} // namespace fixtures
+
+namespace fixtures {
+
+// Facets that trip up point matching and plane cuts: chains of points 0.6e-5 apart,
+// repeated and reversed facets, NaN, infinite and huge coordinates, signed zeros, a
+// degenerate facet, vertices exactly on the heights 0.25, 0.5 and 0.75.
+inline Mesh awkward()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Mesh m;
+    for (int i = 0; i < 40; ++i) {
+        const float x = 0.6e-5f * float(i);
+        m.push_back(
+            facet(QVector3D(x, 0, 0), QVector3D(x + 0.6e-5f, 1, 0.5f), QVector3D(x, 0.6e-5f, 1)));
+    }
+    m.push_back(facet(QVector3D(0, 0, 0.5f), QVector3D(1, 0, 0), QVector3D(1, 1, 1)));
+    m.push_back(facet(QVector3D(1, 0, 0), QVector3D(0, 0, 0.5f), QVector3D(1, 1, 1)));
+    m.push_back(m.back());
+    m.push_back(facet(QVector3D(0.5f, 0.5f, 0.25f), QVector3D(0.5f, 0.5f, 0.25f),
+                      QVector3D(0.5f, 0.5f, 0.25f)));
+    m.push_back(facet(QVector3D(2, 0, 0.75f), QVector3D(3, 0, 0.5f), QVector3D(2, 1, 1)));
+    m.push_back(facet(QVector3D(3, 0, 0.2f), QVector3D(2, 0, 0.75f), QVector3D(2, 1, 0.9f)));
+    m.push_back({QVector3D(0, 0, 1), QVector3D(nan, 0, 0.1f), QVector3D(1, nan, 0.9f),
+                 QVector3D(0, 0, 0.4f)});
+    m.push_back(
+        {QVector3D(0, 0, 1), QVector3D(0, 0, nan), QVector3D(1, 0, 0.9f), QVector3D(0, 1, 0.1f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(inf, 0, 0.3f), QVector3D(1, -inf, 0.6f),
+                 QVector3D(0, 0, 0.2f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(1e30f, 0, 0.3f), QVector3D(1e30f, 1e30f, 0.6f),
+                 QVector3D(-1e30f, 0, 0.2f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(1e30f, 0, 0.3f), QVector3D(1e30f, 1e30f, 0.6f),
+                 QVector3D(-1e30f, 0, 0.2f)});
+    m.push_back({QVector3D(0, 0, 1), QVector3D(-0.0f, 0, 0.1f), QVector3D(0.0f, -0.0f, 0.9f),
+                 QVector3D(0.0f, 0.0f, 0.0f)});
+    return m;
+}
+
+} // namespace fixtures
