@@ -215,7 +215,8 @@ private slots:
         for (const QAction *action : all) {
             QCOMPARE(action->shortcut(), shortcuts.value(action->text()));
             QCOMPARE(action->statusTip(), tips.value(action->text(), action->text()));
-            QCOMPARE(action->icon().isNull(), action->text() == "Customize...");
+            QVERIFY2(action->icon().isNull() == (action->text() == "Customize..."),
+                     qPrintable(action->text()));
             checkable += action->isCheckable();
         }
         QCOMPARE(checkable, 5 + 4 + 16 + 12);
