@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 void setError(QString *error, const QString &text)
@@ -27,7 +31,26 @@ CHash::Bytes CHash::allocate(qint64 size)
 {
     if (size < 0 || quint64(size) > quint64(PTRDIFF_MAX))
         return Bytes();
-    return Bytes(static_cast<unsigned char *>(std::malloc(size > 0 ? size_t(size) : 1)));
+    Bytes bytes(static_cast<unsigned char *>(std::malloc(size > 0 ? size_t(size) : 1)));
+    if (bytes)
+        adviseLargePages(bytes.get(), size_t(size));
+    return bytes;
+}
+
+void CHash::adviseLargePages(void *block, size_t bytes)
+{
+#ifdef __linux__
+    const uintptr_t page = uintptr_t(1) << 21;
+    if (bytes < 2 * page)
+        return;
+    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(block);
+    Q_UNUSED(bytes);
+#endif
 }
 
 bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error)

@@ -64,7 +64,10 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error)
         return false;
     }
 
-    std::vector<TriangleStl> triangles(static_cast<size_t>(count));
+    std::vector<TriangleStl> triangles;
+    triangles.reserve(size_t(count));
+    adviseLargePages(triangles.data(), size_t(count) * sizeof(TriangleStl));
+    triangles.resize(size_t(count));
     unsigned char *facet = image.bytes.get() + firstFacet;
     for (TriangleStl &t : triangles) {
         t.facet = facet;

@@ -87,7 +87,10 @@ public:
         }
         m_begin = m_p;
         m_p = skipToken(m_p, m_end);
-        return m_begin < m_p;
+        if (m_begin == m_p)
+            return false;
+        m_tokenLine = m_line;
+        return true;
     }
 
     bool is(const char *keyword) const { return equalsKeyword(m_begin, m_p, keyword); }
@@ -103,7 +106,8 @@ public:
     }
     const char *begin() const { return m_begin; }
     const char *end() const { return m_p; }
-    qint64 line() const { return m_line; }
+    // The line of the last token found.
+    qint64 line() const { return m_tokenLine; }
 
     // The text from `from` to the end of the current line, without surrounding blanks;
     // the lexer continues on the next line.
@@ -132,6 +136,7 @@ private:
     const char *m_end;
     const char *m_begin = nullptr;
     qint64 m_line = 1;
+    qint64 m_tokenLine = 1;
 };
 
 class Importer
@@ -173,6 +178,7 @@ public:
     // The name of the (first) solid.
     const QByteArray &name() const { return m_name; }
     qint64 count() const { return m_count; }
+    // Where the import failed.
     qint64 line() const { return m_line; }
     const QString &reason() const { return m_reason; }
 

@@ -75,7 +75,7 @@ void QtMaterialRGBAGL::setTitle(const QString &title)
     labelTitle->setText(title);
 }
 
-void QtMaterialRGBAGL::setValue(const ColorRGBA &rgba)
+void QtMaterialRGBAGL::setValue(const QVector4D &rgba)
 {
     const auto l = labels();
     const auto s = sliders();
@@ -86,9 +86,9 @@ void QtMaterialRGBAGL::setValue(const ColorRGBA &rgba)
     }
 }
 
-ColorRGBA QtMaterialRGBAGL::value() const
+QVector4D QtMaterialRGBAGL::value() const
 {
-    ColorRGBA rgba;
+    QVector4D rgba;
     const auto s = sliders();
     for (int k = 0; k < 4; ++k)
         rgba[k] = float(s[k]->value() * 0.01f);

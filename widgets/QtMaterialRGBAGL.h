@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVector4D>
 #include <QWidget>
 
 #include <array>
@@ -7,8 +8,6 @@
 class QLabel;
 class QSlider;
 class QtCheckBoxConnect;
-
-using ColorRGBA = std::array<float, 4>;
 
 // Editor of one RGBA material colour: a slider per channel (position 0 to 100 for 0.00 to
 // 1.00) with its value above it and a link toggle below. Linked channels move together.
@@ -21,8 +20,8 @@ public:
 
     void setTitle(const QString &title);
     // Shows the colour without emitting materialChange.
-    void setValue(const ColorRGBA &rgba);
-    ColorRGBA value() const;
+    void setValue(const QVector4D &rgba);
+    QVector4D value() const;
 
 signals:
     // One per user move of a slider, after linked sliders have followed.

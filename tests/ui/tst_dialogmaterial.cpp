@@ -1,12 +1,21 @@
+#include "FileDialogAnswer.h"
+#include "app/MainWindow.h"
+#include "dialogs/QtDialogMaterialCustomize.h"
+#include "item/QvItemGLStl.h"
+#include "view/QtWidgetGLStl.h"
 #include "widgets/QtCheckBoxConnect.h"
 #include "widgets/QtMaterialRGBAGL.h"
 #include "widgets/QtMaterialShininessGL.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -61,6 +70,11 @@ private slots:
     void toggleClicksAndDoubleClicks();
     void shininessSlider();
     void numbersIgnoreTheLocale();
+
+    void dialogShowsAndWritesTheRecord();
+    void materialFileRoundTrip();
+    void shortMaterialFileReplacesLeadingBytes();
+    void failedSaveIsReported();
 };
 
 void TestDialogMaterial::linkedSlidersFollow_data()
@@ -103,7 +117,7 @@ void TestDialogMaterial::linkedSlidersFollow()
     QCOMPARE(positions(&editor), expectedPositions);
     const QStringList names{"Red", "Green", "Blue", "Alpha"};
     const QStringList texts = labelTexts(&editor);
-    const ColorRGBA value = editor.value();
+    const QVector4D value = editor.value();
     for (int channel = 0; channel < 4; ++channel) {
         const int expected = expectedPositions.at(channel);
         QCOMPARE(value[channel], float(expected * 0.01f));
@@ -138,7 +152,7 @@ void TestDialogMaterial::colorShownWithoutFeedback()
     QtMaterialRGBAGL editor;
     slidersOf(&editor).at(0)->setValue(77);
     QSignalSpy changes(&editor, &QtMaterialRGBAGL::materialChange);
-    editor.setValue({component, 0.5f, 0.25f, 1.0f});
+    editor.setValue(QVector4D(component, 0.5f, 0.25f, 1.0f));
 
     QCOMPARE(changes.count(), 0);
     QCOMPARE(positions(&editor), (QList<int>{position, 50, 25, 100}));
@@ -230,12 +244,207 @@ void TestDialogMaterial::numbersIgnoreTheLocale()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QtMaterialRGBAGL color;
     QtMaterialShininessGL shininess;
-    color.setValue({0.5f, 0.25f, 0.0f, 1.0f});
+    color.setValue(QVector4D(0.5f, 0.25f, 0.0f, 1.0f));
     shininess.findChild<QSlider *>()->setValue(33);
     QLocale::setDefault(previous);
     QVERIFY(labelTexts(&color).contains("Red 0.50"));
     QVERIFY(labelTexts(&shininess).contains("42.24"));
 }
 
-QTEST_MAIN(TestDialogMaterial)
+namespace {
+
+struct Record
+{
+    QVector4D ambient, diffuse, specular, emission;
+    float shininess;
+};
+
+Record recordOf(const QvItemGL *item)
+{
+    return {item->ambient(), item->diffuse(), item->specular(), item->emission(),
+            item->shininess()};
+}
+
+void setRecord(QvItemGL *item, const Record &r)
+{
+    item->setAmbient(r.ambient.x(), r.ambient.y(), r.ambient.z(), r.ambient.w());
+    item->setDiffuse(r.diffuse.x(), r.diffuse.y(), r.diffuse.z(), r.diffuse.w());
+    item->setSpecular(r.specular.x(), r.specular.y(), r.specular.z(), r.specular.w());
+    item->setEmission(r.emission.x(), r.emission.y(), r.emission.z(), r.emission.w());
+    item->setShininess(r.shininess);
+}
+
+// Bit-exact comparison, so that a value that only prints the same does not pass.
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameRecord(const Record &a, const Record &b)
+{
+    for (int k = 0; k < 4; ++k)
+        if (!sameBits(a.ambient[k], b.ambient[k]) || !sameBits(a.diffuse[k], b.diffuse[k]) ||
+            !sameBits(a.specular[k], b.specular[k]) || !sameBits(a.emission[k], b.emission[k]))
+            return false;
+    return sameBits(a.shininess, b.shininess);
+}
+
+QPushButton *buttonNamed(QWidget *dialog, const QString &text)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// The four colour editors in order: ambient, diffuse, specular, emission.
+QList<QtMaterialRGBAGL *> colorEditors(QWidget *dialog)
+{
+    return dialog->findChildren<QtMaterialRGBAGL *>();
+}
+
+const Record oddRecord{
+    QVector4D(0.123456f, 0.29f, 1.5f, -0.25f), QVector4D(0.987654f, 0.5f, 0.0f, 1.0f),
+    QVector4D(0.333333f, 0.666667f, 0.01f, 0.99f), QVector4D(0.2f, 0.4f, 0.6f, 0.8f), 27.8974f};
+
+} // namespace
+
+void TestDialogMaterial::dialogShowsAndWritesTheRecord()
+{
+    QtWidgetGLStl view;
+    QvItemGLStl *item = view.item();
+    item->setMaterial(1);
+    QtDialogMaterialCustomize dialog(&view);
+    QCOMPARE(dialog.windowTitle(), QString("Customize material"));
+    QCOMPARE(item->shininess(), 27.8974f);
+
+    const auto editors = colorEditors(&dialog);
+    QCOMPARE(editors.size(), 4);
+    QVERIFY(labelTexts(editors.at(0)).contains("Ambient:"));
+    QVERIFY(labelTexts(editors.at(0)).contains("Red 0.33"));
+    QCOMPARE(slidersOf(editors.at(0)).at(0)->value(), 32);
+
+    // Choosing another preset while the editor is open: the refresh shows it and writes
+    // nothing back, not even a rounded shininess.
+    item->setMaterial(2);
+    dialog.refresh();
+    QCOMPARE(item->shininess(), 76.8f);
+    QVERIFY(labelTexts(editors.at(0)).contains("Red 0.25"));
+
+    item->setMaterial(0);
+    const QVector4D diffuse = item->diffuse();
+    slidersOf(editors.at(1)).at(0)->setValue(50);
+    QVERIFY(labelTexts(editors.at(1)).contains("Red 0.50"));
+    QCOMPARE(item->diffuse(), QVector4D(0.5f, slidersOf(editors.at(1)).at(1)->value() * 0.01f,
+                                        slidersOf(editors.at(1)).at(2)->value() * 0.01f,
+                                        slidersOf(editors.at(1)).at(3)->value() * 0.01f));
+    QVERIFY(item->diffuse() != diffuse);
+    QCOMPARE(item->material(), 0);
+
+    dialog.findChildren<QtMaterialShininessGL *>().first()->findChild<QSlider *>()->setValue(10);
+    QCOMPARE(item->shininess(), 10 * 1.28f);
+    slidersOf(editors.at(3)).at(3)->setValue(40);
+    QCOMPARE(item->emission().w(), 0.4f);
+}
+
+void TestDialogMaterial::materialFileRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("odd.mat");
+    QtWidgetGLStl view;
+    QvItemGLStl *item = view.item();
+    item->setMaterial(0);
+    setRecord(item, oddRecord);
+    QtDialogMaterialCustomize dialog(&view);
+
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    buttonNamed(&dialog, "Save material...")->click();
+    QCOMPARE(asked, 1);
+    QVERIFY(!QApplication::overrideCursor());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 68);
+    const float expected[17] = {oddRecord.ambient[0],  oddRecord.ambient[1],  oddRecord.ambient[2],
+                                oddRecord.ambient[3],  oddRecord.diffuse[0],  oddRecord.diffuse[1],
+                                oddRecord.diffuse[2],  oddRecord.diffuse[3],  oddRecord.specular[0],
+                                oddRecord.specular[1], oddRecord.specular[2], oddRecord.specular[3],
+                                oddRecord.emission[0], oddRecord.emission[1], oddRecord.emission[2],
+                                oddRecord.emission[3], oddRecord.shininess};
+    for (int k = 0; k < 17; ++k)
+        QVERIFY2(sameBits(qFromLittleEndian<float>(bytes.constData() + 4 * k), expected[k]),
+                 qPrintable(QString("float %1").arg(k)));
+
+    item->setMaterial(3);
+    QVERIFY(!sameRecord(recordOf(item), oddRecord));
+    answerNextFileDialog(path, &asked);
+    buttonNamed(&dialog, "Open material...")->click();
+    QCOMPARE(asked, 2);
+    QCOMPARE(item->material(), 0);
+    QVERIFY(sameRecord(recordOf(item), oddRecord));
+    const auto editors = colorEditors(&dialog);
+    QVERIFY(labelTexts(editors.at(0)).contains("Red 0.12"));
+    QVERIFY(labelTexts(editors.at(0)).contains("Blue 1.50"));
+    QCOMPARE(positions(editors.at(0)), (QList<int>{12, 29, 100, 0}));
+    QVERIFY(labelTexts(dialog.findChild<QtMaterialShininessGL *>()).contains("27.8974"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestDialogMaterial::shortMaterialFileReplacesLeadingBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.mat");
+    QByteArray bytes(20, '\0');
+    const float values[5] = {0.1f, 0.2f, 0.3f, 0.4f, 0.9f};
+    for (int k = 0; k < 5; ++k)
+        qToLittleEndian<float>(values[k], bytes.data() + 4 * k);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(20));
+    file.close();
+
+    QtWidgetGLStl view;
+    QvItemGLStl *item = view.item();
+    item->setMaterial(0);
+    setRecord(item, oddRecord);
+    QtDialogMaterialCustomize dialog(&view);
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    buttonNamed(&dialog, "Open material...")->click();
+    QCOMPARE(asked, 1);
+
+    Record expected = oddRecord;
+    expected.ambient = QVector4D(0.1f, 0.2f, 0.3f, 0.4f);
+    expected.diffuse[0] = 0.9f;
+    QVERIFY(sameRecord(recordOf(item), expected));
+    QCOMPARE(positions(colorEditors(&dialog).at(1)).first(), 90);
+}
+
+void TestDialogMaterial::failedSaveIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing-folder/custom.mat");
+    QtWidgetGLStl view;
+    QtDialogMaterialCustomize dialog(&view);
+    QString message;
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    answerNextMessageBox(&message);
+    buttonNamed(&dialog, "Save material...")->click();
+    QCOMPARE(asked, 1);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+int main(int argc, char **argv)
+{
+    MainWindow::prepareApplication();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    TestDialogMaterial test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dialogmaterial.moc"

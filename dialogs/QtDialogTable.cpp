@@ -1,0 +1,151 @@
+#include "dialogs/QtDialogTable.h"
+
+#include "dialogs/WaitCursor.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+#include "widgets/QtTableStl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+
+QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("File data"));
+
+    auto *groupBoxGeometry = new QGroupBox(tr("Geometry"), groupBox);
+    labelRange = new QLabel(groupBoxGeometry);
+    labelMaximum = new QLabel(groupBoxGeometry);
+    labelCenter = new QLabel(groupBoxGeometry);
+    labelMinimum = new QLabel(groupBoxGeometry);
+    auto *gridLayoutGeometry = new QGridLayout(groupBoxGeometry);
+    gridLayoutGeometry->addWidget(labelRange, 0, 0);
+    gridLayoutGeometry->addWidget(labelMaximum, 0, 1);
+    gridLayoutGeometry->addWidget(labelCenter, 1, 0);
+    gridLayoutGeometry->addWidget(labelMinimum, 1, 1);
+
+    lineEditHeader = new QLineEdit(groupBox);
+    lineEditHeader->setMaxLength(80);
+    connect(lineEditHeader, &QLineEdit::editingFinished, this, &QtDialogTable::slotLineEditHeader);
+
+    tableStl = new QtTableStl(view, groupBox);
+
+    auto *pushButtonCopy = new QPushButton(tr("Copy to clipboard"), groupBox);
+    connect(pushButtonCopy, &QPushButton::clicked, this, &QtDialogTable::slotPushButtonCopy);
+    dialogButtonBox->addButton(pushButtonCopy, QDialogButtonBox::ActionRole);
+    auto *pushButtonSave = new QPushButton(tr("Save to text file..."), groupBox);
+    connect(pushButtonSave, &QPushButton::clicked, this, &QtDialogTable::slotPushButtonSave);
+    dialogButtonBox->addButton(pushButtonSave, QDialogButtonBox::ActionRole);
+
+    labelVolume = new QLabel(groupBox);
+    labelTriangles = new QLabel(groupBox);
+
+    gridLayout->addWidget(groupBoxGeometry, 0, 0);
+    gridLayout->addWidget(lineEditHeader, 1, 0);
+    gridLayout->addWidget(tableStl, 2, 0);
+    gridLayout->addWidget(labelVolume, 3, 0, Qt::AlignLeft);
+    gridLayout->addWidget(labelTriangles, 3, 0, Qt::AlignRight);
+
+    refresh();
+}
+
+FileStl *QtDialogTable::loadedFileStl() const
+{
+    FileStl *fileStl = view->item()->fileStl();
+    return fileStl->isLoaded() ? fileStl : nullptr;
+}
+
+void QtDialogTable::refresh()
+{
+    const FileStl *fileStl = loadedFileStl();
+    if (!fileStl)
+        return;
+    labelRange->setText(vectorText(QStringLiteral("Range"), fileStl->range()));
+    labelMaximum->setText(vectorText(QStringLiteral("Maximum"), fileStl->maximum()));
+    labelCenter->setText(vectorText(QStringLiteral("Center"), fileStl->center()));
+    labelMinimum->setText(vectorText(QStringLiteral("Minimum"), fileStl->minimum()));
+    lineEditHeader->setText(fileStl->header());
+    tableStl->refresh();
+    labelVolume->setText(QStringLiteral("Volume: %1").arg(double(fileStl->volume())));
+    labelTriangles->setText(QStringLiteral("%1 triangles").arg(fileStl->triangleCount()));
+}
+
+QString QtDialogTable::vectorText(const QString &name, const QVector3D &vector)
+{
+    return QStringLiteral("%1: %2 x %3 x %4")
+        .arg(name)
+        .arg(double(vector.x()))
+        .arg(double(vector.y()))
+        .arg(double(vector.z()));
+}
+
+QString QtDialogTable::reportText() const
+{
+    const FileStl *fileStl = view->item()->fileStl();
+    return vectorText(QStringLiteral("Range"), fileStl->range()) + QLatin1Char('\n') +
+           vectorText(QStringLiteral("Center"), fileStl->center()) + QLatin1Char('\n') +
+           vectorText(QStringLiteral("Maximum"), fileStl->maximum()) + QLatin1Char('\n') +
+           vectorText(QStringLiteral("Minimum"), fileStl->minimum()) + QStringLiteral("\n\n") +
+           fileStl->header() + QStringLiteral("\n\n") + tableStl->text();
+}
+
+void QtDialogTable::slotLineEditHeader()
+{
+    FileStl *fileStl = loadedFileStl();
+    if (!fileStl)
+        return;
+    fileStl->setHeader(lineEditHeader->text());
+    emit fileStlTitle();
+}
+
+void QtDialogTable::slotPushButtonCopy()
+{
+    if (!loadedFileStl())
+        return;
+    const WaitCursor waitCursor;
+    QApplication::clipboard()->setText(reportText(), QClipboard::Clipboard);
+}
+
+void QtDialogTable::slotPushButtonSave()
+{
+    if (!loadedFileStl())
+        return;
+    QFileDialog fileDialog(this);
+    fileDialog.setAcceptMode(QFileDialog::AcceptSave);
+    fileDialog.setFileMode(QFileDialog::AnyFile);
+    fileDialog.setWindowTitle(tr("Save text file"));
+    fileDialog.setNameFilter(tr("Text file (*.txt)"));
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = fileDialog.selectedFiles().first();
+
+    QString error;
+    {
+        const WaitCursor waitCursor;
+        // Written to a temporary file and renamed over the target, so a failed save leaves
+        // an existing file as it was.
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+        } else {
+            const QByteArray bytes = reportText().toUtf8();
+            if (file.write(bytes) != bytes.size() || !file.commit())
+                error = file.errorString();
+        }
+    }
+    if (!error.isEmpty())
+        QMessageBox::warning(
+            this, tr("Save text file"),
+            tr("Cannot save %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
+}

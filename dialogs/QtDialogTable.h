@@ -1,0 +1,50 @@
+#pragma once
+
+#include "dialogs/QtDialog.h"
+
+#include <QVector3D>
+
+class FileStl;
+class QLabel;
+class QLineEdit;
+class QtTableStl;
+class QtWidgetGLStl;
+
+// "File data": the model's extent, its editable header, every triangle, its volume and
+// triangle count, with an export of the same as text. Stays resizable.
+class QtDialogTable : public QtDialog
+{
+    Q_OBJECT
+
+public:
+    QtDialogTable(QtWidgetGLStl *view, QWidget *parent = nullptr);
+
+    // Re-reads every field from the model; nothing changes while no model is loaded.
+    void refresh();
+
+    static QString vectorText(const QString &name, const QVector3D &vector);
+    // The export: extent lines, the header, then the triangle table.
+    QString reportText() const;
+
+signals:
+    // The header text has been written into the model.
+    void fileStlTitle();
+
+private slots:
+    void slotLineEditHeader();
+    void slotPushButtonCopy();
+    void slotPushButtonSave();
+
+private:
+    FileStl *loadedFileStl() const;
+
+    QtWidgetGLStl *view;
+    QLabel *labelRange;
+    QLabel *labelMaximum;
+    QLabel *labelCenter;
+    QLabel *labelMinimum;
+    QLineEdit *lineEditHeader;
+    QLabel *labelVolume;
+    QLabel *labelTriangles;
+    QtTableStl *tableStl;
+};

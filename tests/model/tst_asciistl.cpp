@@ -1,0 +1,237 @@
+#include "StlFixture.h"
+#include "model/FileStl.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+using namespace StlFixture;
+
+namespace {
+
+QByteArray image(const FileStl &stl)
+{
+    return QByteArray(reinterpret_cast<const char *>(stl.data()), int(stl.size()));
+}
+
+const QByteArray oneFacet = "facet normal 0 0 1\n"
+                            " outer loop\n"
+                            "  vertex 0 0 0\n"
+                            "  vertex 1 0 0\n"
+                            "  vertex 0 1 0\n"
+                            " endloop\n"
+                            "endfacet\n";
+
+QByteArray single(const QByteArray &name)
+{
+    return Binary{paddedHeader(name), singleTriangle(), {}, {}}.bytes();
+}
+
+} // namespace
+
+class TestAsciiStl : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // ASCII text becomes the binary image a binary file of the same facets would have.
+    void import_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("binary");
+        QTest::newRow("cube") << ascii(unitCube(), "cube")
+                              << Binary{paddedHeader("cube"), unitCube(), {}, {}}.bytes();
+        QTest::newRow("reversed cube")
+            << ascii(unitCube(true), "rev")
+            << Binary{paddedHeader("rev"), unitCube(true), {}, {}}.bytes();
+        QTest::newRow("single") << "solid one\n" + oneFacet + "endsolid one\n" << single("one");
+        QTest::newRow("upper case, tabs, CRLF, one facet per line")
+            << QByteArray("SOLID One\r\n\tFACET NORMAL 0 0 1 OUTER LOOP VERTEX 0 0 0 Vertex 1 0 0 "
+                          "vertex 0 1 0 ENDLOOP ENDFACET\r\nENDSOLID One\r\n")
+            << single("One");
+        QTest::newRow("blanks before solid, none after the end")
+            << "\n  \t solid one\n" + oneFacet + "endsolid" << single("one");
+        QTest::newRow("missing endsolid") << "solid one\n" + oneFacet << single("one");
+        QTest::newRow("mismatched endsolid") << "solid one\n" + oneFacet + "endsolid two\n"
+                                             << single("one");
+        static const char tail[] = "endsolid one\nexported by a tool\n\0\0";
+        QTest::newRow("text and zero bytes after endsolid")
+            << "solid one\n" + oneFacet + QByteArray(tail, sizeof tail - 1) << single("one");
+        QTest::newRow("no name") << "solid\n" + oneFacet + "endsolid\n" << single("");
+        QTest::newRow("numbers in every spelling")
+            << QByteArray("solid n\nfacet normal +0.0 0e0 1E+00\nouter loop\n"
+                          "vertex 0.000 0 0\nvertex +1.0e0 0. 0\nvertex .0 100e-2 0\n"
+                          "endloop\nendfacet\nendsolid\n")
+            << single("n");
+        QTest::newRow("no outer loop") << QByteArray("solid x\nfacet normal 0 0 1\nvertex 0 0 0\n"
+                                                     "vertex 1 0 0\nvertex 0 1 0\nendfacet\n")
+                                       << single("x");
+        Facet noNormal = singleTriangle().front();
+        noNormal.normal = QVector3D();
+        QTest::newRow("no normal") << QByteArray("solid x\nfacet\nouter loop\nvertex 0 0 0\n"
+                                                 "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n")
+                                   << Binary{paddedHeader("x"), {noNormal}, {}, {}}.bytes();
+        Facet longNormal = noNormal;
+        longNormal.normal = QVector3D(0, 0, 7.5f);
+        QTest::newRow("normal not of unit length")
+            << QByteArray("solid x\nfacet normal 0 0 7.5\nouter loop\nvertex 0 0 0\n"
+                          "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n")
+            << Binary{paddedHeader("x"), {longNormal}, {}, {}}.bytes();
+        Facet tiny = noNormal;
+        tiny.v3 = QVector3D(0, 1, 1e-40f);
+        tiny.normal = QVector3D(0, 0, std::numeric_limits<float>::infinity());
+        QTest::newRow("numbers beyond float")
+            << QByteArray("solid x\nfacet normal 0 0 1e39\nouter loop\nvertex 0 0 0\n"
+                          "vertex 1 0 0\nvertex 0 1 1e-40\nendloop\nendfacet\n")
+            << Binary{paddedHeader("x"), {tiny}, {}, {}}.bytes();
+        QTest::newRow("empty solid") << QByteArray("solid nothing\nendsolid nothing\n")
+                                     << Binary{paddedHeader("nothing"), {}, {}, {}}.bytes();
+        QVector<Facet> two = singleTriangle() + unitCube();
+        QTest::newRow("two solids in one file")
+            << "solid a\n" + oneFacet + "endsolid a\n" + ascii(unitCube(), "b")
+            << Binary{paddedHeader("a"), two, {}, {}}.bytes();
+        const QByteArray longName = QByteArray(78, 'n') + "\xc3\xa9\xc3\xa9";
+        QTest::newRow("name longer than the header")
+            << "solid " + longName + "\n" + oneFacet << single(QByteArray(78, 'n') + "\xc3\xa9");
+        QTest::newRow("name of two bytes straddling the end")
+            << "solid " + QByteArray(79, 'n') + "\xc3\xa9\n" + oneFacet
+            << single(QByteArray(79, 'n'));
+    }
+    void import()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, binary);
+        QVERIFY(writeFile(path("ascii.stl"), text));
+        FileStl stl;
+        QString error;
+        QVERIFY2(stl.load(path("ascii.stl"), &error), qPrintable(error));
+        QCOMPARE(image(stl), binary);
+        QCOMPARE(stl.triangleCount(), (binary.size() - 84) / 50);
+        QCOMPARE(stl.fileName(), path("ascii.stl"));
+        // Save writes binary STL.
+        QVERIFY(stl.write(path("ascii-out.stl"), &error));
+        QCOMPARE(readFile(path("ascii-out.stl")), binary);
+    }
+
+    void normalsThatAreNotNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("normal");
+        QTest::newRow("nan") << QByteArray("nan nan nan");
+        QTest::newRow("-nan") << QByteArray("-nan NaN -NAN");
+        QTest::newRow("1.#QNAN") << QByteArray("1.#QNAN -1.#IND 1.#QNAN");
+        QTest::newRow("nan(ind)") << QByteArray("nan(ind) nan(ind) nan(ind)");
+    }
+    void normalsThatAreNotNumbers()
+    {
+        QFETCH(QByteArray, normal);
+        FileStl stl;
+        const QByteArray text = "solid x\nfacet normal " + normal +
+                                "\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                                "endloop\nendfacet\nendsolid x\n";
+        QString error;
+        QVERIFY2(stl.loadImage(reinterpret_cast<const unsigned char *>(text.constData()),
+                               text.size(), "nan.stl", &error),
+                 qPrintable(error));
+        QCOMPARE(stl.triangleCount(), 1);
+        const QVector3D n = stl.triangles().front().normal();
+        QVERIFY(std::isnan(n.x()) && std::isnan(n.y()) && std::isnan(n.z()));
+        QCOMPARE(stl.triangles().front().vertex(2), QVector3D(1, 0, 0));
+    }
+
+    // A structural error fails the load with the line it was found on and leaves the
+    // loaded model alone.
+    void errors_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = "solid bad\nfacet normal 0 0 1\nouter loop\n";
+        QTest::newRow("two vertices")
+            << head + "vertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\n"
+            << 6 << "the facet begun on line 2 has 2 instead of three vertices";
+        QTest::newRow("four vertices")
+            << head + "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\nendloop\n"
+            << 7 << "the facet begun on line 2 has more than three vertices";
+        QTest::newRow("missing coordinate")
+            << head + "vertex 0 0 0\nvertex 1 0\nvertex 0 1 0\nendloop\nendfacet\n"
+            << 6 << "a number is missing before \"vertex\"";
+        QTest::newRow("malformed coordinate")
+            << head + "vertex 0 0 0\nvertex 1,5 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+            << 5 << "\"1,5\" is not a valid number";
+        QTest::newRow("coordinate not a number")
+            << head + "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1.#QNAN 0\nendloop\nendfacet\n"
+            << 6 << "\"1.#QNAN\" is not a valid number";
+        QTest::newRow("missing normal component")
+            << QByteArray("solid bad\n\nfacet normal 0 0\nouter loop\n") << 4
+            << "a number is missing before \"outer\"";
+        QTest::newRow("ends inside a facet")
+            << "solid bad\n" + oneFacet + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+            << 11 << "the file ends inside the facet begun on line 9";
+        QTest::newRow("ends inside a vertex") << head + "vertex 0 0 0\nvertex 1 0" << 5
+                                              << "the file ends inside the facet begun on line 2";
+        QTest::newRow("outer without loop")
+            << QByteArray("solid bad\nfacet normal 0 0 1\nouter\nvertex 0 0 0\n") << 4
+            << "expected \"loop\" after \"outer\", found \"vertex\"";
+        QTest::newRow("no endfacet")
+            << head + "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n" + oneFacet << 8
+            << "expected \"endfacet\", found \"facet\"";
+        QTest::newRow("stray word") << "solid bad\n" + oneFacet + "facets\n"
+                                    << 9 << "expected \"facet\" or \"endsolid\", found \"facets\"";
+        QTest::newRow("zero byte in a number")
+            << head + QByteArray("vertex 0 0 0\nvertex 1 0\0 0\n", 27) << 5
+            << "is not a valid number";
+    }
+    void errors()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        const QByteArray kept = Binary{paddedHeader("kept"), unitCube(), {}, {}}.bytes();
+        QVERIFY(writeFile(path("kept.stl"), kept));
+        QVERIFY(writeFile(path("bad.stl"), text));
+        FileStl stl;
+        QVERIFY(stl.load(path("kept.stl")));
+        QString error;
+        QVERIFY(!stl.load(path("bad.stl"), &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path("bad.stl"))), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("line %1: ").arg(line)), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(stl.fileName(), path("kept.stl"));
+        QCOMPARE(image(stl), kept);
+        QCOMPARE(stl.triangleCount(), 12);
+    }
+
+    // What does not look like ASCII STL is read as binary, whatever it holds.
+    void notAscii_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no solid keyword") << oneFacet + oneFacet;
+        QTest::newRow("solid, then neither facet nor endsolid")
+            << "solid x\nsomething else\n" + oneFacet;
+        QTest::newRow("solid on one line only") << "solid x " + oneFacet.simplified();
+        QByteArray zero = "solid x\n" + oneFacet;
+        zero[3] = '\0';
+        QTest::newRow("zero byte in the first line") << zero;
+        QTest::newRow("binary, count right, header like text")
+            << Binary{paddedHeader("solid x\nfacet"), unitCube(), {}, {}}.bytes();
+    }
+    void notAscii()
+    {
+        QFETCH(QByteArray, bytes);
+        FileStl stl;
+        QVERIFY(stl.loadImage(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                              bytes.size(), "binary.stl"));
+        QCOMPARE(image(stl), bytes);
+        QCOMPARE(stl.triangleCount(), bytes.size() < 84 ? 0 : (bytes.size() - 84) / 50);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestAsciiStl)
+#include "tst_asciistl.moc"

@@ -1,0 +1,125 @@
+#include "ModelCompare.h"
+#include "ReferenceModel.h"
+#include "model/FileStl.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(fixtures::Mesh)
+
+class TestSlicing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cubeSlices()
+    {
+        FileStl model;
+        QVERIFY(loadMesh(model, fixtures::cube()));
+        QCOMPARE(model.sliceCount(), 50);
+        for (const auto &slice : model.slices()) {
+            QCOMPARE(int(slice->points().size()), 8);
+            QCOMPARE(int(slice->contours().size()), 1);
+            QVERIFY(slice->contours()[0]->isClosed());
+            QCOMPARE(int(slice->contours()[0]->indices().size()), 8);
+            QVERIFY(slice->edges().empty());
+        }
+        QCOMPARE(model.slices()[0]->points()[0].z(), 0.01f);
+    }
+
+    // Same points in the same order, same contours, same closed flags as cutting every
+    // triangle by every plane and chaining by full sweeps.
+    void agreesWithPlainSlicing_data()
+    {
+        QTest::addColumn<fixtures::Mesh>("mesh");
+        QTest::addColumn<int>("count");
+        QTest::newRow("torus in parts, 50") << fixtures::torus(200, 170) << 50;
+        QTest::newRow("subdivided torus, 1000")
+            << fixtures::subdivide(fixtures::torus(24, 10)) << 1000;
+        QTest::newRow("subdivided cube, planes through vertices")
+            << fixtures::subdivide(fixtures::cube()) << 3;
+        QTest::newRow("awkward, 4") << fixtures::awkward() << 4;
+        QTest::newRow("awkward, 50") << fixtures::awkward() << 50;
+        QTest::newRow("flat") << fixtures::Mesh{fixtures::facet(QVector3D(0, 0, 1),
+                                                                QVector3D(1, 0, 1),
+                                                                QVector3D(0, 1, 1)),
+                                                fixtures::facet(QVector3D(1, 0, 1),
+                                                                QVector3D(1, 1, 1),
+                                                                QVector3D(0, 1, 1))}
+                              << 5;
+        QTest::newRow("huge") << fixtures::Mesh{{QVector3D(0, 0, 1), QVector3D(0, 0, -1e30f),
+                                                 QVector3D(1e30f, 0, 1e30f),
+                                                 QVector3D(0, 1e30f, 0)}}
+                              << 9;
+    }
+    void agreesWithPlainSlicing()
+    {
+        QFETCH(fixtures::Mesh, mesh);
+        QFETCH(int, count);
+        FileStl model;
+        QVERIFY(loadMesh(model, mesh));
+        QVERIFY(model.slice(count).endsWith(" s"));
+        QCOMPARE(model.sliceCount(), count);
+        const auto plain = reference::slice(mesh, model.minimum().z(), model.range().z(), count);
+        for (int i = 0; i < count; ++i) {
+            const SliceStl &fast = *model.slices()[size_t(i)];
+            const reference::Slice &expected = plain[size_t(i)];
+            QCOMPARE(fast.points().size(), expected.points.size());
+            for (size_t p = 0; p < fast.points().size(); ++p)
+                COMPARE_BITS(fast.points()[p], expected.points[p]);
+            QCOMPARE(fast.contours().size(), expected.contours.size());
+            for (size_t c = 0; c < fast.contours().size(); ++c) {
+                QCOMPARE(fast.contours()[c]->isClosed(), expected.contours[c].isClosed());
+                QCOMPARE(fast.contours()[c]->indices(), expected.contours[c].indices());
+            }
+        }
+    }
+
+    void flatModelGetsFreshPoints()
+    {
+        FileStl model;
+        QVERIFY(loadMesh(
+            model, {fixtures::facet(QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1))}));
+        for (const auto &slice : model.slices()) {
+            QCOMPARE(int(slice->points().size()), 2);
+            QVERIFY(std::isnan(slice->points()[0].x()));
+            QCOMPARE(slice->points()[0].z(), 1.0f);
+        }
+    }
+
+    // Vertex 1 on the plane with the others on either side: the first rule joins vertex 1 to
+    // itself; vertex 2 on the plane instead joins it to the crossing opposite.
+    void vertexOnPlane()
+    {
+        FileStl model;
+        QVERIFY(loadMesh(
+            model,
+            {{QVector3D(0, 0, 1), QVector3D(0, 0, 0.5f), QVector3D(1, 0, 0), QVector3D(1, 1, 1)},
+             {QVector3D(0, 0, 1), QVector3D(3, 0, 0), QVector3D(2, 0, 0.5f), QVector3D(3, 1, 1)}}));
+        QVERIFY(!model.slice(1).isEmpty());
+        const SliceStl &slice = *model.slices()[0];
+        QCOMPARE(int(slice.points().size()), 3);
+        QCOMPARE(slice.points()[0], QVector3D(0, 0, 0.5f));
+        QCOMPARE(slice.contours()[0]->indices(), (std::vector<int>{0, 0}));
+        QCOMPARE(slice.points()[1], QVector3D(2, 0, 0.5f));
+        QVERIFY((slice.points()[2] - QVector3D(3, 0.5f, 0.5f)).length() < 1e-6f);
+    }
+
+    void counts()
+    {
+        FileStl model;
+        QVERIFY(!model.slice(7).isEmpty());
+        QCOMPARE(model.sliceCount(), 7);
+        QVERIFY(model.slices()[6]->points().empty());
+        QVERIFY(!model.slice(0).isEmpty());
+        QCOMPARE(model.sliceCount(), 0);
+        QVERIFY(!model.slice(-3).isEmpty());
+        QCOMPARE(model.sliceCount(), 0);
+        QVERIFY(loadMesh(model, fixtures::cube()));
+        QVERIFY(!model.slice(120).isEmpty());
+        model.scale(1, 2, 1);
+        QCOMPARE(model.sliceCount(), 50);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSlicing)
+#include "tst_slicing.moc"

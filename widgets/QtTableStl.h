@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTableView>
+#include <QVector3D>
+
+class FileStl;
+class QtWidgetGLStl;
+class TableModelStl;
+
+// The model's triangles, one row each: the facet normal and the three vertices. Nothing but
+// the row count is stored; the visible cells are formatted while painting, so a model of
+// millions of triangles costs no more than an empty table.
+class QtTableStl : public QTableView
+{
+    Q_OBJECT
+
+public:
+    QtTableStl(QtWidgetGLStl *view, QWidget *parent = nullptr);
+
+    // Takes over the model's triangle count.
+    void refresh();
+    // Tab-separated, a title line then one line per triangle; empty with no model loaded.
+    QString text() const;
+    static QString pointText(const QVector3D &point);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    const FileStl *loadedFileStl() const;
+
+    QtWidgetGLStl *view;
+    TableModelStl *itemModel;
+};
