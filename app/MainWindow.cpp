@@ -5,6 +5,7 @@
 #include "app/QtToolBar.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogProgress.h"
+#include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -29,20 +30,6 @@
 namespace {
 
 const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
-
-// Shows the wait cursor for as long as the guard lives, and lets it appear before the work.
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents();
-    }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 struct ActionOptions
 {
