@@ -1,11 +1,11 @@
 #include "dialogs/QtDialogSlice.h"
 
+#include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtSpinBox.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 
 QtDialogSlice::QtDialogSlice(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
 {
@@ -57,22 +58,23 @@ void QtDialogSlice::refresh()
 
 void QtDialogSlice::slotSpinBox(const int &_iValue)
 {
-    if (view->item()->fileStl()->sliceCount() == _iValue)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Let the cursor show before the work blocks the event loop. The events served here may
-    // close this dialog, and a File > Open may replace the model.
-    const QPointer<QtDialogSlice> alive(this);
-    QApplication::processEvents();
-    if (alive.isNull()) {
-        QApplication::restoreOverrideCursor();
-        return;
-    }
-    const QString elapsed = view->item()->fileStl()->slice(_iValue);
-    setWindowTitle(tr("Slicing: %1").arg(elapsed));
-    QApplication::restoreOverrideCursor();
-    slider->setMaximum(_iValue);
-    slider->setValue(_iValue);
+    // The value may come from the spin box's focus loss, and the events served while the wait
+    // cursor appears may delete this dialog (a display-mode change closes it): work from the
+    // event loop, not from inside the spin box's event handler.
+    const int count = _iValue;
+    QTimer::singleShot(0, this, [this, count] {
+        if (view->item()->fileStl()->sliceCount() == count)
+            return;
+        const QPointer<QtDialogSlice> alive(this);
+        {
+            const WaitCursor wait;
+            if (alive.isNull())
+                return;
+            setWindowTitle(tr("Slicing: %1").arg(view->item()->fileStl()->slice(count)));
+        }
+        slider->setMaximum(count);
+        slider->setValue(count);
+    });
 }
 
 void QtDialogSlice::slotCheckBox(const bool &_bChecked)

@@ -33,4 +33,8 @@ private:
     void drawSlices();
 
     std::unique_ptr<FileStl> fileStl_;
+    // Sort keys with the triangles' old positions, kept between frames.
+    std::vector<std::pair<float, quint32>> order_;
+    // One batch of interleaved vertex data, kept between frames.
+    std::vector<float> vertices_;
 };

@@ -1,9 +1,11 @@
 #include "view/QtWidgetGLStl.h"
 
 #include "item/QvItemGLStl.h"
+#include "model/ColorScale.h"
 #include "model/FileStl.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -61,5 +63,74 @@ void QtWidgetGLStl::paintGL()
     glDepthRange(0.0, 0.1);
     if (axisShown)
         drawAxis();
+    if (colorScaleShown && itemStl->mode() == QvItemGL::ModeScientific)
+        drawColorScale();
     glFlush();
+}
+
+void QtWidgetGLStl::drawColorScale()
+{
+    // Two inches by one, a quarter inch from the right and bottom edges.
+    const int dx = logicalDpiX();
+    const int dy = logicalDpiY();
+    const int x = width() - 2 * dx - dx / 4;
+    glViewport(x, dy / 4, 2 * dx, dy);
+    glScissor(x, dy / 4, 2 * dx, dy);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double c = 0.1 * dy / (2.0 * dx);
+    glFrustum(-0.1, 0.1, -c, c, 0.2, 1e10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+
+    const FileStl *model = fileStl();
+    QString title;
+    double low = 0.0;
+    double high = 0.0;
+    switch (model->valueMode()) {
+    case 0:
+        title = tr("Radius");
+        low = model->radiusMin();
+        high = model->radiusMax();
+        break;
+    case 1:
+        title = tr("Range X");
+        low = model->minimum().x();
+        high = model->maximum().x();
+        break;
+    case 2:
+        title = tr("Range Y");
+        low = model->minimum().y();
+        high = model->maximum().y();
+        break;
+    default:
+        title = tr("Range Z");
+        low = model->minimum().z();
+        high = model->maximum().z();
+        break;
+    }
+
+    const int cw = 2 * dx - dx / 3;
+    const int ch = dy - dy / 3;
+    QImage content(cw, ch, QImage::Format_ARGB32);
+    content.fill(0);
+    {
+        QPainter painter(&content);
+        const int lh = painter.fontMetrics().height() * 12 / 10;
+        // The bar leaves one line of text above and one below.
+        painter.setBrush(model->colorScale()->gradientFor(QRect(QPoint(0, 0), QPoint(cw - 1, -1))));
+        painter.setPen(colorLegendForeground);
+        painter.drawRect(QRect(QPoint(0, lh), QPoint(cw - 2, ch - 1 - lh)));
+        painter.drawText(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, title);
+        painter.drawText(QRect(0, ch, 0, 0), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip,
+                         QStringLiteral("%1").arg(low));
+        painter.drawText(QRect(cw, ch, 0, 0), Qt::AlignRight | Qt::AlignBottom | Qt::TextDontClip,
+                         QStringLiteral("%1").arg(high));
+    }
+    drawPanel(&content);
+    glDisable(GL_SCISSOR_TEST);
 }

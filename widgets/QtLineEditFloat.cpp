@@ -11,8 +11,11 @@ QtLineEditFloat::QtLineEditFloat(QWidget *parent)
     : QLineEdit(parent), lastValue(std::numeric_limits<float>::quiet_NaN()), timer(new QTimer(this))
 {
     auto *validator = new QDoubleValidator(this);
-    // The validator must accept '.' whatever the user's locale, as value() reads the C locale.
-    validator->setLocale(QLocale::c());
+    // value() reads the C locale, so the field takes '.' as decimal point whatever the user's
+    // locale, and no ',' that would read as a group separator.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    validator->setLocale(c);
     setValidator(validator);
     setAlignment(Qt::AlignRight);
     timer->setSingleShot(true);

@@ -118,6 +118,23 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toFloat(), expected);
     }
 
+    void decimalPointUnderDecimalCommaLocale()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Form<QtLineEditFloat> form;
+        QLocale::setDefault(saved);
+        QVERIFY(form.ready());
+        form.field->setValue(0.25f);
+        QCOMPARE(form.field->text(), QStringLiteral("0.25"));
+        form.field->clear();
+        QTest::keyClicks(form.field, "1,5");
+        QCOMPARE(form.field->text(), QStringLiteral("15"));
+        form.field->clear();
+        QTest::keyClicks(form.field, "1.5");
+        QCOMPARE(form.field->value(), 1.5f);
+    }
+
     void setValueShowsSixSignificantDigitsSilently_data()
     {
         QTest::addColumn<float>("value");

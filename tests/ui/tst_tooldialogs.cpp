@@ -291,7 +291,7 @@ private slots:
         QSignalSpy timed(spinBox, &QtSpinBox::valueTimed);
         type(spinBox, "20");
         QVERIFY(timed.wait(1000));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Slice"));
+        QVERIFY(!QTest::qWaitFor([&] { return dialog->windowTitle() != "Slice"; }, 300));
 
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Home);
@@ -304,6 +304,27 @@ private slots:
 
         QTest::mouseClick(checkBox, Qt::LeftButton);
         QVERIFY(!view->item()->sliceColors());
+    }
+
+    void sliceDialogDeletedWhileCursorShowsDoesNotSlice()
+    {
+        QPointer<QtDialogSlice> dialog = open<QtDialogSlice>();
+        QVERIFY(dialog);
+        auto *spinBox = dialog->findChild<QtSpinBox *>();
+        type(spinBox, "20");
+        // A display-mode change the user asked for is still pending when the focus loss starts
+        // re-slicing; it closes and deletes the dialog at once, as the dialog manager does.
+        QMetaObject::invokeMethod(
+            window,
+            [dialog] {
+                dialog->close();
+                delete dialog.data();
+            },
+            Qt::QueuedConnection);
+        dialog->findChild<QCheckBox *>()->setFocus();
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(model()->sliceCount(), 50);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void sliceRefreshTouchesNothing()

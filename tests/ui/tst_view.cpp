@@ -400,24 +400,29 @@ private slots:
         drag(view, Qt::LeftButton, QPoint(300, 300), QPoint(300, 240));
         QvItemGLStl *item = view.item();
         item->setMaterial(11);
+        item->fileStl()->smooth(nullptr);
         const struct
         {
             const char *name;
             int mode;
             bool texturing;
             bool blending;
-        } shots[] = {{"points", QvItemGL::ModePoint, false, false},
-                     {"mesh", QvItemGL::ModeMesh, false, false},
-                     {"solid", QvItemGL::ModeSolid, false, false},
-                     {"textured", QvItemGL::ModeSolid, true, false},
-                     {"blended", QvItemGL::ModeSolid, false, true},
-                     {"slice", QvItemGL::ModeSlice, false, false},
-                     {"scientific", QvItemGL::ModeScientific, false, false}};
+            bool smoothing;
+        } shots[] = {{"points", QvItemGL::ModePoint, false, false, false},
+                     {"mesh", QvItemGL::ModeMesh, false, false, false},
+                     {"solid", QvItemGL::ModeSolid, false, false, false},
+                     {"smoothed", QvItemGL::ModeSolid, false, false, true},
+                     {"textured", QvItemGL::ModeSolid, true, false, false},
+                     {"blended", QvItemGL::ModeSolid, false, true, false},
+                     {"slice", QvItemGL::ModeSlice, false, false, false},
+                     {"scientific", QvItemGL::ModeScientific, false, false, false},
+                     {"scientific-smoothed", QvItemGL::ModeScientific, false, false, true}};
         QVector<QImage> images;
         for (const auto &shot : shots) {
             item->setMode(shot.mode);
             item->setTexturing(shot.texturing);
             item->setBlending(shot.blending);
+            item->setSmoothing(shot.smoothing);
             item->setMaterial(shot.blending ? 7 : 11);
             const QImage image = view.grabFramebuffer();
             image.save(QStringLiteral("%1/mode-%2.png").arg(outputDir(), shot.name));
@@ -425,6 +430,133 @@ private slots:
                 QVERIFY2(earlier != image, shot.name);
             images.append(image);
         }
+    }
+
+    void sliceModeDrawsContourLines()
+    {
+        View view;
+        // Two boxes side by side: every slice has two contours, the left box's first.
+        QVector<StlFixture::Facet> facets =
+            box(QVector3D(-0.75f, -2, -1), QVector3D(0.75f, -0.5f, 1));
+        facets += box(QVector3D(-0.75f, 0.5f, -1), QVector3D(0.75f, 2, 1));
+        QVERIFY(open(view, fixture("two.stl", facets), 6.0f));
+        const QColor light(200, 200, 200);
+        view.setBackgroundTop(light);
+        view.setBackgroundBottom(light);
+        QvItemGLStl *item = view.item();
+        QCOMPARE(item->sliceShown(), 50);
+        // Material, lighting, blending and texture play no part in slice mode.
+        item->setMaterial(7);
+        item->setBlending(true);
+        item->setTexturing(true);
+        item->setMode(QvItemGL::ModeSlice);
+        const int w = view.width();
+        const int h = view.height();
+        const QRect left(0, 0, w / 2, h);
+        const QRect right(w / 2, 0, w / 2, h);
+        QImage image = view.grabFramebuffer();
+        image.save(QStringLiteral("%1/mode-slice-two.png").arg(outputDir()));
+        if (countNear(image, left, Qt::black) < 500 || countNear(image, right, Qt::red) < 500 ||
+            countNear(image, right, Qt::black) > 0) {
+            keep(image, "colors");
+            QFAIL("with colours the first contour of each slice is black, the second red");
+        }
+        item->setSliceColors(false);
+        image = view.grabFramebuffer();
+        if (countNear(image, right, Qt::black) < 500 || countNear(image, right, Qt::red) > 0) {
+            keep(image, "black");
+            QFAIL("without colours every contour is black");
+        }
+        // Only the three lowest slices: nothing in the upper half, or beyond the slice count.
+        for (int shown : {3, -1, 80}) {
+            item->setSliceShown(shown);
+            image = view.grabFramebuffer();
+            const int upper = countDifferent(image.copy(0, 0, w, h / 2), light);
+            const int lower = countDifferent(image.copy(0, h / 2, w, h / 2), light);
+            if ((shown == 3 && (upper != 0 || lower < 100)) ||
+                (shown == -1 && upper + lower != 0) || (shown == 80 && upper < 500)) {
+                keep(image, "shown");
+                QFAIL(qPrintable(QStringLiteral("%1 slices shown: %2 pixels above, %3 below")
+                                     .arg(shown)
+                                     .arg(upper)
+                                     .arg(lower)));
+            }
+        }
+    }
+
+    void scientificModeColoursLowToHigh()
+    {
+        View view;
+        QVERIFY(open(view, fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 1)))));
+        QvItemGLStl *item = view.item();
+        item->setLighting(false);
+        item->setMode(QvItemGL::ModeScientific);
+        const int h = view.height();
+        const int x = view.width() * 5 / 8;
+        // The front face spans the middle half of the height; the first scale runs from blue
+        // at the lowest z to red at the highest.
+        const QImage image = view.grabFramebuffer();
+        const int inset = h / 100;
+        PROBE(image, x, h / 4 + inset, mix(Qt::red, Qt::blue, 0.02));
+        PROBE(image, x, 3 * h / 4 - inset, mix(Qt::blue, Qt::red, 0.02));
+    }
+
+    void legendShowsTheScaleInScientificModeOnly()
+    {
+        View view;
+        QVERIFY(
+            open(view, fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 3))), 12.0f));
+        const int dx = view.logicalDpiX();
+        const int dy = view.logicalDpiY();
+        const int w = view.width();
+        const int h = view.height();
+        const int left = w - 2 * dx - dx / 4;
+        const int right = left + 2 * dx - 1;
+        const int top = h - dy / 4 - dy;
+        const int cw = 2 * dx - dx / 3;
+        const int ch = dy - dy / 3;
+        const int barLeft = left + (2 * dx - cw) / 2;
+        const int barRow = top + (dy - ch) / 2 + ch / 2;
+        QvItemGLStl *item = view.item();
+        item->setLighting(false);
+        item->setMode(QvItemGL::ModeScientific);
+        QImage image = view.grabFramebuffer();
+        image.save(QStringLiteral("%1/legend.png").arg(outputDir()));
+        PROBE(image, left, barRow, QColor(Qt::red));
+        PROBE(image, left - 1, barRow, flat);
+        PROBE(image, right, barRow, QColor(Qt::red));
+        PROBE(image, right + 1, barRow, flat);
+        PROBE(image, left + 2, top + 2, mix(flat, Qt::red, 50.0 / 255.0));
+        // The bar runs through the first scale: blue, green at the middle, red.
+        const auto bgr = [](double t) {
+            return t < 0.5 ? mix(Qt::blue, Qt::green, 2 * t) : mix(Qt::green, Qt::red, 2 * t - 1);
+        };
+        for (int at : {2, cw / 4, cw / 2, cw - 3}) {
+            const QColor expected = bgr(double(at) / (cw - 1));
+            if (!near(image.pixel(barLeft + at, barRow), expected, 6)) {
+                keep(image, "failed");
+                QFAIL(qPrintable(QStringLiteral("bar at %1 is %2, expected %3")
+                                     .arg(at)
+                                     .arg(describe(image.pixel(barLeft + at, barRow)),
+                                          describe(expected.rgb()))));
+            }
+        }
+        // Title above the bar, limits below it, in white.
+        const int text = (dy - ch) / 2;
+        QVERIFY(anyNear(image, QRect(barLeft, top + text, cw / 2, ch / 5), Qt::white, 10));
+        QVERIFY(anyNear(image, QRect(barLeft, top + dy - text - ch / 5, cw / 4, ch / 5), Qt::white,
+                        10));
+        QVERIFY(anyNear(image,
+                        QRect(barLeft + cw * 3 / 4, top + dy - text - ch / 5, cw / 4, ch / 5),
+                        Qt::white, 10));
+
+        view.setShowColorScale(false);
+        image = view.grabFramebuffer();
+        PROBE(image, left, barRow, flat);
+        view.setShowColorScale(true);
+        item->setMode(QvItemGL::ModeSolid);
+        image = view.grabFramebuffer();
+        PROBE(image, left, barRow, flat);
     }
 
     void blendingSortsFarthestFirst()
@@ -461,6 +593,13 @@ private slots:
                 view.item()->setMode(mode);
                 QVERIFY(!view.grabFramebuffer().isNull());
             }
+        }
+        // Distances that are not numbers go last, the others farthest first.
+        const auto &triangles = view.fileStl()->triangles();
+        QVERIFY(std::isnan(triangles.back().distance));
+        for (size_t i = 1; i < triangles.size(); ++i) {
+            if (!std::isnan(triangles[i].distance))
+                QVERIFY(triangles[i - 1].distance >= triangles[i].distance);
         }
     }
 
@@ -584,6 +723,40 @@ private slots:
         const int h = image.height();
         PROBE(image, image.width() / 2, 0, mix(Qt::blue, Qt::darkGray, 0.5 / h));
         PROBE(image, view->logicalDpiX() / 4, h - 1 - view->logicalDpiY() / 2, QColor(Qt::red));
+    }
+
+    void fitToModelSetsDistanceAndStep_data()
+    {
+        QTest::addColumn<QVector<StlFixture::Facet>>("facets");
+        QTest::addColumn<float>("distance");
+        QTest::addColumn<float>("step");
+        QTest::newRow("10 x 20 x 40")
+            << box(QVector3D(-5, 0, 1), QVector3D(5, 20, 41)) << 100.0f << 0.025f;
+        QTest::newRow("flat in z") << box(QVector3D(0, 0, 0), QVector3D(4, 8, 0)) << 20.0f << 0.01f;
+        // Nothing usable to fit to: the camera stays as it was.
+        QTest::newRow("flat in x") << box(QVector3D(0, 0, 0), QVector3D(0, 8, 2)) << 20.0f << 0.1f;
+        QTest::newRow("a point") << box(QVector3D(1, 1, 1), QVector3D(1, 1, 1)) << 10.0f << 0.1f;
+        QTest::newRow("no triangles") << QVector<StlFixture::Facet>() << 10.0f << 0.1f;
+        QTest::newRow("infinite") << box(QVector3D(0, 0, 0),
+                                         QVector3D(std::numeric_limits<float>::infinity(), 1, 1))
+                                  << 10.0f << 0.1f;
+    }
+
+    void fitToModelSetsDistanceAndStep()
+    {
+        QFETCH(QVector<StlFixture::Facet>, facets);
+        QFETCH(float, distance);
+        QFETCH(float, step);
+        View view;
+        QString error;
+        QVERIFY2(view.item()->loadFile(fixture("fit.stl", facets), &error), qPrintable(error));
+        view.fitToModel();
+        QCOMPARE(view.distance, distance);
+        QCOMPARE(view.zoomStep, step);
+        if (distance == 100.0f) {
+            wheel(view, 120);
+            QCOMPARE(view.distance, 97.0f);
+        }
     }
 
     void sizeHintIsEightInches()
