@@ -334,6 +334,23 @@ private slots:
         QVERIFY(!window.findChild<QtWidgetGLStl *>()->item()->isTexturing());
     }
 
+    void aboutIsModalAndNamedAfterTheApplication()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString title;
+        ModalAnswers answers({[&title](QWidget *modal) {
+            title = modal->windowTitle();
+            static_cast<QDialog *>(modal)->accept();
+        }});
+        command(window, "About...")->trigger();
+        QCOMPARE(answers.seen, QStringList{"QtDialogAbout"});
+        QCOMPARE(title, QString("Corvana v10"));
+        // Each About builds its own dialog and deletes it afterwards.
+        QTRY_VERIFY(window.findChildren<QDialog *>().isEmpty());
+    }
+
     void maskedIconClearsPureBlackOnly()
     {
         QTemporaryDir dir;
