@@ -75,6 +75,9 @@ public:
     // How many distinct points the last completed smoothing found.
     int smoothPointCount() const { return m_smoothPointCount; }
 
+    // How long the last recompute (after a load or a transform) took, in milliseconds.
+    double recomputeMilliseconds() const { return m_recomputeMilliseconds; }
+
     // Milliseconds as elapsed-time text: "0.500 s", "1:1.500", "1:2:3.004", "1d 1:1:1.004".
     static QString formatElapsed(qint64 ms);
 
@@ -111,6 +114,7 @@ private:
     int m_valueMode = 3;
     std::vector<TriangleStl> m_triangles;
     int m_smoothPointCount = 0;
+    double m_recomputeMilliseconds = 0.0;
     std::vector<std::shared_ptr<SliceStl>> m_slices;
     std::vector<std::shared_ptr<ColorScale>> m_colorScales;
 };

@@ -1,11 +1,16 @@
 #include "model/FileStl.h"
 
+#include <QElapsedTimer>
+
 void FileStl::recompute()
 {
+    QElapsedTimer timer;
+    timer.start();
     m_smoothed = false;
     computeBounds();
     computeColors();
     slice(50);
     computeTexCoords();
     computeVolume();
+    m_recomputeMilliseconds = double(timer.nsecsElapsed()) / 1e6;
 }

@@ -2,18 +2,36 @@
 
 #include <QColor>
 #include <QVector3D>
+#include <QtEndian>
+#include <cmath>
 
 // Two points are the same vertex when every coordinate differs by less than 1e-5.
 // Not transitive, and false whenever a coordinate is not a number.
-bool pointsEqual(const QVector3D &a, const QVector3D &b);
+inline bool pointsEqual(const QVector3D &a, const QVector3D &b)
+{
+    const float eps = 1e-5f;
+    return std::fabs(a.x() - b.x()) < eps && std::fabs(a.y() - b.y()) < eps &&
+           std::fabs(a.z() - b.z()) < eps;
+}
 
 // Where the segment a-b meets the plane at height z. The caller has checked that z lies
 // between the two heights; a horizontal segment yields non-finite x and y.
 bool pointAtHeight(const QVector3D &a, const QVector3D &b, float z, QVector3D &out);
 
-// Reads the little-endian float triple at p.
-QVector3D readVector(const unsigned char *p);
-void writeVector(unsigned char *p, const QVector3D &v);
+// Reads the little-endian float triple at p. Inline: every pass over millions of facets
+// reads through it.
+inline QVector3D readVector(const unsigned char *p)
+{
+    return QVector3D(qFromLittleEndian<float>(p), qFromLittleEndian<float>(p + 4),
+                     qFromLittleEndian<float>(p + 8));
+}
+
+inline void writeVector(unsigned char *p, const QVector3D &v)
+{
+    qToLittleEndian<float>(v.x(), p);
+    qToLittleEndian<float>(v.y(), p + 4);
+    qToLittleEndian<float>(v.z(), p + 8);
+}
 
 // One facet of the loaded file. The geometry lives in the file image and is read and
 // written through `facet`, so the image always holds what Save writes.

@@ -128,10 +128,9 @@ inline bool writeStl(const QString &fileName, const Mesh &mesh)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const size_t chunk = 1 << 16;
-    QByteArray head = toStl({}, "generated");
-    qToLittleEndian<quint32>(quint32(mesh.size()),
-                             reinterpret_cast<unsigned char *>(head.data()) + 80);
-    bool ok = file.write(head) == head.size();
+    unsigned char head[84] = {'g', 'e', 'n', 'e', 'r', 'a', 't', 'e', 'd'};
+    qToLittleEndian<quint32>(quint32(mesh.size()), head + 80);
+    bool ok = file.write(reinterpret_cast<const char *>(head), sizeof head) == qint64(sizeof head);
     for (size_t start = 0; ok && start < mesh.size(); start += chunk) {
         const Mesh part(mesh.begin() + long(start),
                         mesh.begin() + long(std::min(mesh.size(), start + chunk)));

@@ -1,0 +1,134 @@
+// Loading, recomputing, smoothing and slicing generated models of about 70 thousand,
+// 1.1 million and 4.4 million triangles: a torus of 70 000 facets subdivided 0, 2 and 3 times
+// at its edge midpoints, so every vertex is shared bit for bit by its facets.
+
+#include "model/FileStl.h"
+#include "tests/model/MeshFixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The file of the given subdivision level, written on first use.
+QString modelFile(int level)
+{
+    static std::map<int, QString> files;
+    auto found = files.find(level);
+    if (found != files.end())
+        return found->second;
+    fixtures::Mesh mesh = fixtures::torus(250, 140);
+    for (int i = 0; i < level; ++i)
+        mesh = fixtures::subdivide(mesh);
+    const QString name = folder().filePath(QStringLiteral("torus%1.stl").arg(mesh.size()));
+    if (!fixtures::writeStl(name, mesh))
+        return QString();
+    files[level] = name;
+    return name;
+}
+
+// A value in kB from /proc/self/status, such as VmRSS or VmHWM.
+double statusKiB(const std::string &key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size() + 1, key + ":") == 0)
+            return std::stod(line.substr(key.size() + 1));
+    }
+    return 0;
+}
+
+// Lets VmHWM measure the peak from now on.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void loaded(benchmark::State &state, FileStl &model)
+{
+    const QString file = modelFile(int(state.range(0)));
+    if (file.isEmpty() || !model.load(file))
+        state.SkipWithError("cannot write or load the generated model");
+}
+
+void BM_LoadAndRecompute(benchmark::State &state)
+{
+    const QString file = modelFile(int(state.range(0)));
+    double peak = 0, recompute = 0;
+    int triangles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = statusKiB("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        FileStl model;
+        if (!model.load(file)) {
+            state.SkipWithError("cannot load the generated model");
+            break;
+        }
+        state.PauseTiming();
+        triangles = model.triangleCount();
+        peak = (statusKiB("VmHWM") - before) * 1024.0 / triangles;
+        recompute = model.recomputeMilliseconds();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = triangles;
+    state.counters["peakBytesPerTriangle"] = peak;
+    state.counters["recomputeMs"] = recompute;
+}
+
+void BM_Smooth(benchmark::State &state)
+{
+    const double before = statusKiB("VmRSS");
+    FileStl model;
+    loaded(state, model);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.smooth(nullptr));
+        state.PauseTiming();
+        peak = (statusKiB("VmHWM") - before) * 1024.0 / model.triangleCount();
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = model.triangleCount();
+    state.counters["uniquePoints"] = model.smoothPointCount();
+    state.counters["peakBytesPerTriangle"] = peak;
+}
+
+void BM_Slice(benchmark::State &state)
+{
+    FileStl model;
+    loaded(state, model);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model.slice(int(state.range(1))));
+    state.counters["triangles"] = model.triangleCount();
+}
+
+} // namespace
+
+// Arguments: subdivision level (0: 70 000, 2: 1 120 000, 3: 4 480 000 facets) [, planes].
+BENCHMARK(BM_LoadAndRecompute)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Smooth)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slice)
+    ->Args({0, 50})
+    ->Args({0, 1000})
+    ->Args({2, 50})
+    ->Args({2, 1000})
+    ->Args({3, 50})
+    ->Args({3, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
