@@ -92,12 +92,24 @@ QString QtDialogTable::vectorText(const QString &name, const QVector3D &vector)
 
 QString QtDialogTable::reportText() const
 {
+    QString result;
+    writeReport([&result](const QString &piece) {
+        result += piece;
+        return true;
+    });
+    return result;
+}
+
+bool QtDialogTable::writeReport(const std::function<bool(const QString &)> &sink) const
+{
     const FileStl *fileStl = view->item()->fileStl();
-    return vectorText(QStringLiteral("Range"), fileStl->range()) + QLatin1Char('\n') +
-           vectorText(QStringLiteral("Center"), fileStl->center()) + QLatin1Char('\n') +
-           vectorText(QStringLiteral("Maximum"), fileStl->maximum()) + QLatin1Char('\n') +
-           vectorText(QStringLiteral("Minimum"), fileStl->minimum()) + QStringLiteral("\n\n") +
-           fileStl->header() + QStringLiteral("\n\n") + tableStl->text();
+    const QString head =
+        vectorText(QStringLiteral("Range"), fileStl->range()) + QLatin1Char('\n') +
+        vectorText(QStringLiteral("Center"), fileStl->center()) + QLatin1Char('\n') +
+        vectorText(QStringLiteral("Maximum"), fileStl->maximum()) + QLatin1Char('\n') +
+        vectorText(QStringLiteral("Minimum"), fileStl->minimum()) + QStringLiteral("\n\n") +
+        fileStl->header() + QStringLiteral("\n\n");
+    return sink(head) && tableStl->writeText(sink);
 }
 
 void QtDialogTable::slotLineEditHeader()
@@ -113,8 +125,26 @@ void QtDialogTable::slotPushButtonCopy()
 {
     if (!loadedFileStl())
         return;
-    const WaitCursor waitCursor;
-    QApplication::clipboard()->setText(reportText(), QClipboard::Clipboard);
+    // A string cannot grow past about a billion characters, and a clipboard that large is of
+    // no use; the text of a model of several million triangles goes to a file instead.
+    const int maximumLength = 1 << 29;
+    QString text;
+    bool fits = false;
+    {
+        const WaitCursor waitCursor;
+        fits = writeReport([&text](const QString &piece) {
+            if (piece.size() > maximumLength - text.size())
+                return false;
+            text += piece;
+            return true;
+        });
+        if (fits)
+            QApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    }
+    if (!fits)
+        QMessageBox::warning(this, tr("Copy to clipboard"),
+                             tr("The model data is too large for the clipboard. Save it to a "
+                                "text file instead."));
 }
 
 void QtDialogTable::slotPushButtonSave()
@@ -131,20 +161,21 @@ void QtDialogTable::slotPushButtonSave()
     const QString fileName = fileDialog.selectedFiles().first();
 
     QString error;
+    bool written = false;
     {
         const WaitCursor waitCursor;
         // Written to a temporary file and renamed over the target, so a failed save leaves
         // an existing file as it was.
         QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
+        written = file.open(QIODevice::WriteOnly) && writeReport([&file](const QString &piece) {
+                      const QByteArray bytes = piece.toUtf8();
+                      return file.write(bytes) == bytes.size();
+                  }) &&
+                  file.commit();
+        if (!written)
             error = file.errorString();
-        } else {
-            const QByteArray bytes = reportText().toUtf8();
-            if (file.write(bytes) != bytes.size() || !file.commit())
-                error = file.errorString();
-        }
     }
-    if (!error.isEmpty())
+    if (!written)
         QMessageBox::warning(
             this, tr("Save text file"),
             tr("Cannot save %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));

@@ -4,6 +4,8 @@
 
 #include <QVector3D>
 
+#include <functional>
+
 class FileStl;
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,8 @@ private slots:
 
 private:
     FileStl *loadedFileStl() const;
+    // reportText in pieces; stops and returns false as soon as sink does.
+    bool writeReport(const std::function<bool(const QString &piece)> &sink) const;
 
     QtWidgetGLStl *view;
     QLabel *labelRange;

@@ -62,6 +62,19 @@ QVector3D tablePoint(const TriangleStl &triangle, int column)
     return column == 0 ? triangle.normal() : triangle.vertex(column);
 }
 
+// "(x, y, z)" appended in place: the export formats millions of points, and building each
+// through placeholder substitution costs several temporary strings per number.
+void appendPoint(QString &text, const QVector3D &point)
+{
+    text += QLatin1Char('(');
+    text += QString::number(double(point.x()), 'g', 6);
+    text += QLatin1String(", ");
+    text += QString::number(double(point.y()), 'g', 6);
+    text += QLatin1String(", ");
+    text += QString::number(double(point.z()), 'g', 6);
+    text += QLatin1Char(')');
+}
+
 } // namespace
 
 QtTableStl::QtTableStl(QtWidgetGLStl *view, QWidget *parent) : QTableView(parent), view(view)
@@ -92,27 +105,46 @@ void QtTableStl::refresh()
 
 QString QtTableStl::pointText(const QVector3D &point)
 {
-    return QStringLiteral("(%1, %2, %3)")
-        .arg(double(point.x()))
-        .arg(double(point.y()))
-        .arg(double(point.z()));
+    QString text;
+    appendPoint(text, point);
+    return text;
 }
 
 QString QtTableStl::text() const
 {
+    QString result;
+    writeText([&result](const QString &piece) {
+        result += piece;
+        return true;
+    });
+    return result;
+}
+
+bool QtTableStl::writeText(const std::function<bool(const QString &)> &sink) const
+{
     const FileStl *fileStl = loadedFileStl();
     if (!fileStl)
-        return QString();
-    QString result = QStringLiteral("Normal\tVertex 1\tVertex 2\tVertex 3\n");
-    for (const TriangleStl &triangle : fileStl->triangles()) {
-        result += pointText(triangle.normal());
-        for (int k = 1; k <= 3; ++k) {
-            result += QLatin1Char('\t');
-            result += pointText(triangle.vertex(k));
+        return true;
+    if (!sink(QStringLiteral("Normal\tVertex 1\tVertex 2\tVertex 3\n")))
+        return false;
+    const int linesPerPiece = 4096;
+    const std::vector<TriangleStl> &triangles = fileStl->triangles();
+    QString piece;
+    for (size_t first = 0; first < triangles.size(); first += linesPerPiece) {
+        const size_t last = std::min(triangles.size(), first + linesPerPiece);
+        piece.clear();
+        for (size_t r = first; r < last; ++r) {
+            appendPoint(piece, triangles[r].normal());
+            for (int k = 1; k <= 3; ++k) {
+                piece += QLatin1Char('\t');
+                appendPoint(piece, triangles[r].vertex(k));
+            }
+            piece += QLatin1Char('\n');
         }
-        result += QLatin1Char('\n');
+        if (!sink(piece))
+            return false;
     }
-    return result;
+    return true;
 }
 
 QSize QtTableStl::sizeHint() const

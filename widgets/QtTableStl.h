@@ -3,6 +3,8 @@
 #include <QTableView>
 #include <QVector3D>
 
+#include <functional>
+
 class FileStl;
 class QtWidgetGLStl;
 class TableModelStl;
@@ -21,6 +23,9 @@ public:
     void refresh();
     // Tab-separated, a title line then one line per triangle; empty with no model loaded.
     QString text() const;
+    // The same text handed over in pieces of a few thousand lines, so that a very large table
+    // never has to be held whole. Stops as soon as sink returns false, and then returns false.
+    bool writeText(const std::function<bool(const QString &piece)> &sink) const;
     static QString pointText(const QVector3D &point);
 
     QSize sizeHint() const override;

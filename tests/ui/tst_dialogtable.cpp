@@ -359,8 +359,8 @@ void TestDialogTable::cellsDrawnOnlyWithVisibleCentre()
     const int rowHeight = table.rowHeight(0);
     const QSize size(4 * table.logicalDpiX(), 0);
 
-    // Scrolled by a third of a row: the first row's centre is still inside, and the third
-    // row shows less than half of itself.
+    // A viewport two and a third rows high: the third row shows less than half of itself,
+    // so its centre is outside.
     setViewportSize(&table, size + QSize(0, 2 * rowHeight + rowHeight / 3));
     table.verticalScrollBar()->setValue(0);
     QImage image = table.viewport()->grab().toImage();

@@ -62,6 +62,13 @@ QList<QVector3D> vertices(const FileStl *model)
     return result;
 }
 
+void saveOnFailure(const QImage &image, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("CORVANA_TEST_OUTPUT");
+    if (!dir.isEmpty())
+        image.save(dir + QStringLiteral("/%1.png").arg(name));
+}
+
 } // namespace
 
 class TestToolDialogs : public QObject
@@ -385,11 +392,18 @@ private slots:
         QCOMPARE(model()->valueMode(), 0);
         QVERIFY(colors() != byHeight);
 
+        const QImage withLegend = view->grabFramebuffer();
         QTest::mouseClick(checkBox, Qt::LeftButton);
         QVERIFY(!view->showColorScale());
         QCOMPARE(model()->valueMode(), 0);
+        const QImage withoutLegend = view->grabFramebuffer();
+        if (withLegend == withoutLegend) {
+            saveOnFailure(withLegend, "scientific-legend");
+            QFAIL("switching the legend off left the frame unchanged");
+        }
         QTest::mouseClick(checkBox, Qt::LeftButton);
         QVERIFY(view->showColorScale());
+        QCOMPARE(view->grabFramebuffer(), withLegend);
     }
 
     void scaleComboPaintsEachGradient()
