@@ -65,9 +65,11 @@ bool parseFloat(const char *begin, const char *end, float &value)
     const std::from_chars_result w = std::from_chars(begin, end, wide);
     if (w.ec != std::errc() || w.ptr != end)
         return false;
-    value = std::fabs(wide) > double(std::numeric_limits<float>::max())
-                ? std::copysign(std::numeric_limits<float>::infinity(), float(wide > 0 ? 1 : -1))
-                : float(wide);
+    const float infinity = std::numeric_limits<float>::infinity();
+    if (std::fabs(wide) > double(std::numeric_limits<float>::max()))
+        value = wide > 0 ? infinity : -infinity;
+    else
+        value = float(wide);
     return true;
 }
 
