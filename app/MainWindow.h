@@ -3,6 +3,10 @@
 #include <QMainWindow>
 #include <memory>
 
+class QAction;
+class QPrinter;
+class QtDialogManager;
+class QtFileMenuManager;
 class QtWidgetGLStl;
 
 class MainWindow : public QMainWindow
@@ -15,16 +19,84 @@ public:
 
     // Settings that must be in place before the application object exists.
     static void prepareApplication();
+    // The image with its pure black pixels made transparent.
+    static QIcon maskedIcon(const QString &fileName);
 
     // The OpenGL view, through which the item and the model are reached.
     QtWidgetGLStl *view() const { return widgetGLStl.get(); }
 
 public slots:
+    void slotMenuFileOpen();
+    void slotMenuFileSave();
+    void slotMenuFileSaveAs();
+    void slotMenuFilePrint();
+    void slotMenuFilePrintPreview();
+    void slotMenuFilePrintPreviewPrint(QPrinter *_pPrinter);
     void slotMenuFileExit();
+
+    void slotMenuEditCopy();
+
+    void slotMenuVisualizationPoint();
+    void slotMenuVisualizationMesh();
+    void slotMenuVisualizationSolid();
+    void slotMenuVisualizationSlice();
+    void slotMenuVisualizationScientific();
+    void slotMenuVisualizationBlending(const bool &_bChecked);
+    void slotMenuVisualizationLighting(const bool &_bChecked);
+    void slotMenuVisualizationSmoothing(const bool &_bChecked);
+    void slotMenuVisualizationTexturing(const bool &_bChecked);
+    void slotMenuVisualizationOptions();
+
+    void slotMenuVisualizationMaterialBrass();
+    void slotMenuVisualizationMaterialBronze();
+    void slotMenuVisualizationMaterialChrome();
+    void slotMenuVisualizationMaterialCopper();
+    void slotMenuVisualizationMaterialEmerald();
+    void slotMenuVisualizationMaterialGold();
+    void slotMenuVisualizationMaterialJade();
+    void slotMenuVisualizationMaterialObsidian();
+    void slotMenuVisualizationMaterialPerl();
+    void slotMenuVisualizationMaterialPlastic();
+    void slotMenuVisualizationMaterialRubi();
+    void slotMenuVisualizationMaterialSapphire();
+    void slotMenuVisualizationMaterialSilver();
+    void slotMenuVisualizationMaterialTin();
+    void slotMenuVisualizationMaterialTurquoise();
+    void slotMenuVisualizationMaterialCustomize();
+
+    void slotMenuVisualizationTextureBone();
+    void slotMenuVisualizationTextureClay();
+    void slotMenuVisualizationTextureLawn();
+    void slotMenuVisualizationTextureMarble();
+    void slotMenuVisualizationTextureMetallic();
+    void slotMenuVisualizationTexturePlaster();
+    void slotMenuVisualizationTextureSand();
+    void slotMenuVisualizationTextureSoil();
+    void slotMenuVisualizationTextureStone();
+    void slotMenuVisualizationTextureWater();
+    void slotMenuVisualizationTextureWood();
+    void slotMenuVisualizationTextureCustomize();
+
+    void slotMenuToolsTable();
+    void slotMenuToolsRotate();
+    void slotMenuToolsScale();
+
+    void slotMenuHelpAbout();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // False only when a loaded model could not be written; the user has been told why.
+    bool saveModel();
+    bool writeModel(const QString &fileName);
+    void showError(const QString &title, const QString &text);
+    void setMaterialPreset(int index);
+    void setTextureResource(const QString &resource);
+    QImage grabView() const;
+
+    std::unique_ptr<QtDialogManager> dialogManager;
+    std::unique_ptr<QtFileMenuManager> fileMenuManager;
     std::unique_ptr<QtWidgetGLStl> widgetGLStl;
+    QAction *actionSmoothing = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "view/QtWidgetGL.h"
 
 class FileStl;
+class QPrinter;
 class QvItemGLStl;
 
 // The application's view: owns the drawable STL item and composes each frame of background,
@@ -25,6 +26,11 @@ public:
     void setShowAxis(const bool &shown) { axisShown = shown; }
     bool showColorScale() const { return colorScaleShown; }
     void setShowColorScale(const bool &shown) { colorScaleShown = shown; }
+
+    // Where the view's picture goes on the printer's page: as large as fits, centred, in the
+    // page's device pixels.
+    QRect printRect(QPrinter *printer);
+    static QRect printRect(const QSize &picture, const QSize &page);
 
 protected:
     void initializeGL() override;

@@ -1,18 +1,384 @@
 #include "app/MainWindow.h"
+#include "app/QtToolBar.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
 
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QWidgetAction>
 #include <QtTest>
+
+#include "ModalAnswers.h"
+
+namespace {
+
+// Entries as text, a separator as "|", a submenu by its title.
+QStringList texts(const QList<QAction *> &actions)
+{
+    QStringList list;
+    for (const QAction *action : actions)
+        list << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return list;
+}
+
+QMenu *menu(const QMainWindow &window, const QString &title)
+{
+    for (QAction *action : window.menuBar()->actions()) {
+        if (action->text() == title)
+            return action->menu();
+        if (action->menu())
+            for (QAction *sub : action->menu()->actions())
+                if (sub->menu() && sub->text() == title)
+                    return sub->menu();
+    }
+    return nullptr;
+}
+
+// The window's own commands: menus, tool-bar captions and separators belong to others.
+QList<QAction *> commands(const QMainWindow &window)
+{
+    return window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QAction *command(const QMainWindow &window, const QString &text, int occurrence = 0)
+{
+    for (QAction *action : commands(window))
+        if (action->text() == text && occurrence-- == 0)
+            return action;
+    return nullptr;
+}
+
+const QStringList materials = {"Brass", "Bronze",   "Chrome",   "Copper", "Emerald",
+                               "Gold",  "Jade",     "Obsidian", "Perl",   "Plastic",
+                               "Rubi",  "Sapphire", "Silver",   "Tin",    "Turquoise"};
+const QStringList textures = {"Bone", "Clay", "Lawn",  "Marble", "Metallic", "Plaster",
+                              "Sand", "Soil", "Stone", "Water",  "Wood"};
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void startState()
+    {
+        MainWindow window;
+        const QvItemGLStl *item = window.findChild<QtWidgetGLStl *>()->item();
+        QCOMPARE(item->mode(), int(QvItemGL::ModeSolid));
+        QVERIFY(item->isLighting());
+        QVERIFY(!item->isBlending());
+        QVERIFY(!item->isSmoothing());
+        QVERIFY(!item->isTexturing());
+        QCOMPARE(item->material(), 11);
+        QVERIFY(!item->fileStl()->isLoaded());
+        QVERIFY(window.windowTitle().isEmpty());
+        QVERIFY(!window.isWindowModified());
+
+        QStringList checked;
+        for (const QAction *action : commands(window))
+            if (action->isChecked())
+                checked << action->text();
+        QCOMPARE(checked, QStringList({"Solid", "Lighting", "Perl", "Bone"}));
+        QVERIFY(window.findChildren<QDialog *>().isEmpty());
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("menu bar") << QString()
+                                  << QStringList{"File", "Edit", "Visualization", "Tools", "Help"};
+        QTest::newRow("File") << "File" << QStringList{"Open...",          "|", "Save",
+                                                       "Save as...",       "|", "Print...",
+                                                       "Print preview...", "|", "Exit"};
+        QTest::newRow("Edit") << "Edit" << QStringList{"Copy"};
+        QTest::newRow("Visualization")
+            << "Visualization" << QStringList{"Point",         "Mesh",      "Solid",     "Slice...",
+                                              "Scientific...", "|",         "Blending",  "Lighting",
+                                              "Smoothing...",  "Texturing", "|",         "Material",
+                                              "Texture",       "|",         "Options..."};
+        QTest::newRow("Material") << "Material" << materials + QStringList{"|", "Customize..."};
+        QTest::newRow("Texture") << "Texture" << textures + QStringList{"|", "Customize..."};
+        QTest::newRow("Tools") << "Tools"
+                               << QStringList{"File data...", "|", "Rotate...", "Scale..."};
+        QTest::newRow("Help") << "Help" << QStringList{"About..."};
+    }
+
+    void menus()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, entries);
+        MainWindow window;
+        if (title.isEmpty()) {
+            QCOMPARE(texts(window.menuBar()->actions()), entries);
+            return;
+        }
+        QMenu *found = menu(window, title);
+        QVERIFY(found);
+        QCOMPARE(texts(found->actions()), entries);
+    }
+
+    void toolBars_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("buttonStyle");
+        QTest::addColumn<QStringList>("entries");
+        const int top = Qt::TopToolBarArea;
+        const int under = Qt::ToolButtonTextUnderIcon;
+        QTest::newRow("File") << "File" << top << under
+                              << QStringList{"Open...",          "|", "Save",
+                                             "Save as...",       "|", "Print...",
+                                             "Print preview...", "|", "Exit"};
+        QTest::newRow("Edit") << "Edit" << top << under << QStringList{"Copy"};
+        QTest::newRow("Visualization")
+            << "Visualization" << top << under
+            << QStringList{"Point",         "Mesh",      "Solid",    "Slice...",
+                           "Scientific...", "|",         "Blending", "Lighting",
+                           "Smoothing...",  "Texturing", "|",        "Options..."};
+        QTest::newRow("Tools") << "Tools" << top << under
+                               << QStringList{"File data...", "|", "Rotate...", "Scale..."};
+        QTest::newRow("Help") << "Help" << top << under << QStringList{"About..."};
+        QTest::newRow("Material") << "Material" << int(Qt::LeftToolBarArea)
+                                  << int(Qt::ToolButtonTextBesideIcon)
+                                  << materials + QStringList{"|", "Customize..."};
+        QTest::newRow("Texture") << "Texture" << int(Qt::RightToolBarArea)
+                                 << int(Qt::ToolButtonTextBesideIcon)
+                                 << textures + QStringList{"|", "Customize..."};
+    }
+
+    void toolBars()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, area);
+        QFETCH(int, buttonStyle);
+        QFETCH(QStringList, entries);
+        MainWindow window;
+        QtToolBar *bar = nullptr;
+        for (QtToolBar *candidate : window.findChildren<QtToolBar *>())
+            if (candidate->windowTitle() == title)
+                bar = candidate;
+        QVERIFY(bar);
+        QCOMPARE(int(window.toolBarArea(bar)), area);
+        QCOMPARE(int(bar->toolButtonStyle()), buttonStyle);
+
+        const QList<QAction *> actions = bar->actions();
+        QVERIFY(actions.size() > 2);
+        auto *caption = qobject_cast<QLabel *>(bar->widgetForAction(actions.at(0)));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), title);
+        QVERIFY(caption->font().bold());
+        QCOMPARE(caption->alignment(), Qt::AlignCenter);
+        QVERIFY(actions.at(1)->isSeparator());
+        QCOMPARE(texts(actions.mid(2)), entries);
+        // The buttons are the menu's own commands, so check marks and handlers are shared.
+        for (QAction *action : actions.mid(2))
+            QVERIFY(action->isSeparator() || action->parent() == &window);
+    }
+
+    void topToolBarsStandLeftToRight()
+    {
+        MainWindow window;
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList order;
+        QList<QtToolBar *> top;
+        for (QtToolBar *bar : window.findChildren<QtToolBar *>())
+            if (window.toolBarArea(bar) == Qt::TopToolBarArea)
+                top << bar;
+        std::sort(top.begin(), top.end(),
+                  [](QtToolBar *a, QtToolBar *b) { return a->x() < b->x(); });
+        for (QtToolBar *bar : top)
+            order << bar->windowTitle();
+        QCOMPARE(order, QStringList({"File", "Edit", "Visualization", "Tools", "Help"}));
+    }
+
+    void actions()
+    {
+        MainWindow window;
+        const QList<QAction *> all = commands(window);
+        QCOMPARE(all.size(), 49);
+
+        const QMap<QString, QKeySequence> shortcuts = {
+            {"Open...", QKeySequence(QKeySequence::Open)},
+            {"Print...", QKeySequence(QKeySequence::Print)},
+            {"Exit", QKeySequence(QKeySequence::Quit)},
+            {"Copy", QKeySequence(QKeySequence::Copy)}};
+        const QMap<QString, QString> tips = {{"Open...", "Open Stl binary 3D file"},
+                                             {"Save", "Save Stl binary 3D file"},
+                                             {"Save as...", "Save as Stl binary 3D file"}};
+        int checkable = 0;
+        for (const QAction *action : all) {
+            QCOMPARE(action->shortcut(), shortcuts.value(action->text()));
+            QCOMPARE(action->statusTip(), tips.value(action->text(), action->text()));
+            QVERIFY2(action->icon().isNull() == (action->text() == "Customize..."),
+                     qPrintable(action->text()));
+            checkable += action->isCheckable();
+        }
+        QCOMPARE(checkable, 5 + 4 + 16 + 12);
+        QVERIFY(!command(window, "Save")->isCheckable());
+        QVERIFY(command(window, "Smoothing...")->isCheckable());
+        QVERIFY(!command(window, "Smoothing...")->actionGroup());
+    }
+
+    void groups()
+    {
+        MainWindow window;
+        const auto members = [&window](const QString &text) {
+            QActionGroup *group = command(window, text)->actionGroup();
+            return group ? texts(group->actions()) : QStringList();
+        };
+        QCOMPARE(members("Point"),
+                 QStringList({"Point", "Mesh", "Solid", "Slice...", "Scientific..."}));
+        QCOMPARE(members("Perl"), materials + QStringList{"Customize..."});
+        QCOMPARE(members("Bone"), textures + QStringList{"Customize..."});
+        for (const char *text : {"Point", "Perl", "Bone"})
+            QVERIFY(command(window, text)->actionGroup()->isExclusive());
+
+        command(window, "Mesh")->trigger();
+        QVERIFY(command(window, "Mesh")->isChecked());
+        QVERIFY(!command(window, "Solid")->isChecked());
+        command(window, "Mesh")->trigger();
+        QVERIFY(command(window, "Mesh")->isChecked());
+    }
+
+    void statusTipShowsInStatusBar()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        command(window, "Save")->showStatusText();
+        QCOMPARE(window.statusBar()->currentMessage(), QString("Save Stl binary 3D file"));
+        command(window, "Copy")->showStatusText();
+        QCOMPARE(window.statusBar()->currentMessage(), QString("Copy"));
+    }
+
+    void modeCommands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Point") << "Point" << int(QvItemGL::ModePoint);
+        QTest::newRow("Mesh") << "Mesh" << int(QvItemGL::ModeMesh);
+        QTest::newRow("Slice") << "Slice..." << int(QvItemGL::ModeSlice);
+        QTest::newRow("Scientific") << "Scientific..." << int(QvItemGL::ModeScientific);
+    }
+
+    // Without a model the mode still changes, but no tool dialog opens.
+    void modeCommands()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mode);
+        MainWindow window;
+        command(window, text)->trigger();
+        QCOMPARE(window.findChild<QtWidgetGLStl *>()->item()->mode(), mode);
+        QVERIFY(command(window, text)->isChecked());
+        QVERIFY(window.findChildren<QDialog *>().isEmpty());
+    }
+
+    void flagCommands()
+    {
+        MainWindow window;
+        QvItemGLStl *item = window.findChild<QtWidgetGLStl *>()->item();
+        command(window, "Blending")->trigger();
+        QVERIFY(item->isBlending());
+        command(window, "Lighting")->trigger();
+        QVERIFY(!item->isLighting());
+        command(window, "Texturing")->trigger();
+        QVERIFY(item->isTexturing());
+        command(window, "Texturing")->trigger();
+        QVERIFY(!item->isTexturing());
+
+        // No model: the check mark toggles, the item and the dialogs are left alone.
+        command(window, "Smoothing...")->trigger();
+        QVERIFY(command(window, "Smoothing...")->isChecked());
+        QVERIFY(!item->isSmoothing());
+        QVERIFY(window.findChildren<QDialog *>().isEmpty());
+    }
+
+    void materialCommands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("index");
+        const QList<int> indices = {1, 2, 3, 4, 7, 8, 9, 10, 11, 15, 12, 14, 6, 5, 13};
+        for (int i = 0; i < materials.size(); ++i)
+            QTest::newRow(qPrintable(materials.at(i))) << materials.at(i) << indices.at(i);
+    }
+
+    void materialCommands()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, index);
+        MainWindow window;
+        QvItemGLStl *item = window.findChild<QtWidgetGLStl *>()->item();
+        command(window, "Gold")->trigger();
+        command(window, text)->trigger();
+        QCOMPARE(item->material(), index);
+        QVERIFY(command(window, text)->isChecked());
+    }
+
+    void textureCustomizeCancelled()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ModalAnswers answers({rejectDialog()});
+        command(window, "Customize...", 1)->trigger();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
+        QVERIFY(command(window, "Customize...", 1)->isChecked());
+        QVERIFY(!command(window, "Bone")->isChecked());
+        QVERIFY(!window.findChild<QtWidgetGLStl *>()->item()->isTexturing());
+    }
+
+    void aboutIsModalAndNamedAfterTheApplication()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString title;
+        ModalAnswers answers({[&title](QWidget *modal) {
+            title = modal->windowTitle();
+            static_cast<QDialog *>(modal)->accept();
+        }});
+        command(window, "About...")->trigger();
+        QCOMPARE(answers.seen, QStringList{"QtDialogAbout"});
+        QCOMPARE(title, QString("Corvana v10"));
+        // Each About builds its own dialog and deletes it afterwards.
+        QTRY_VERIFY(window.findChildren<QDialog *>().isEmpty());
+    }
+
+    void maskedIconClearsPureBlackOnly()
+    {
+        QTemporaryDir dir;
+        QImage image(4, 1, QImage::Format_RGB32);
+        image.setPixel(0, 0, qRgb(0, 0, 0));
+        image.setPixel(1, 0, qRgb(1, 0, 0));
+        image.setPixel(2, 0, qRgb(255, 255, 255));
+        image.setPixel(3, 0, qRgb(0, 0, 0));
+        const QString fileName = dir.filePath("icon.png");
+        QVERIFY(image.save(fileName));
+
+        const QImage masked = MainWindow::maskedIcon(fileName)
+                                  .pixmap(QSize(4, 1))
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(masked.size(), QSize(4, 1));
+        QCOMPARE(qAlpha(masked.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(masked.pixel(1, 0)), 255);
+        QCOMPARE(qAlpha(masked.pixel(2, 0)), 255);
+        QCOMPARE(qAlpha(masked.pixel(3, 0)), 0);
+    }
+
     void closesAtOnceWhenUnchanged()
     {
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.close());
+        command(window, "Exit")->trigger();
         QVERIFY(!window.isVisible());
     }
 };

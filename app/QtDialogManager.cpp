@@ -1,0 +1,224 @@
+#include "app/QtDialogManager.h"
+
+#include "app/QtFileMenuManager.h"
+#include "dialogs/QtDialogMaterialCustomize.h"
+#include "dialogs/QtDialogOptions.h"
+#include "dialogs/QtDialogProgress.h"
+#include "dialogs/QtDialogRotate.h"
+#include "dialogs/QtDialogScale.h"
+#include "dialogs/QtDialogScientific.h"
+#include "dialogs/QtDialogSlice.h"
+#include "dialogs/QtDialogTable.h"
+
+QtDialogManager::QtDialogManager(QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
+                                 QWidget *parent)
+    : QObject(parent), parentWindow(parent), fileMenuManager(fileMenuManager), view(view)
+{}
+
+QtDialogManager::~QtDialogManager()
+{
+    delete dialogTable;
+    delete dialogSlice;
+    delete dialogScientific;
+    delete dialogScale;
+    delete dialogRotate;
+    delete dialogProgressOpen;
+    delete dialogOptions;
+    delete dialogMaterialCustomize;
+}
+
+void QtDialogManager::showDialogMaterialCustomize()
+{
+    if (dialogMaterialCustomize)
+        return;
+    dialogMaterialCustomize = new QtDialogMaterialCustomize(view, parentWindow);
+    connect(dialogMaterialCustomize, &QObject::destroyed, this,
+            &QtDialogManager::slotDialogMaterialCustomizeDestroyed);
+    dialogMaterialCustomize->show();
+}
+
+void QtDialogManager::showDialogOptions()
+{
+    if (dialogOptions)
+        return;
+    dialogOptions = new QtDialogOptions(view, parentWindow);
+    connect(dialogOptions, &QObject::destroyed, this, &QtDialogManager::slotDialogOptionsDestroyed);
+    dialogOptions->show();
+}
+
+void QtDialogManager::showDialogProgress()
+{
+    if (dialogProgressOpen)
+        return;
+    dialogProgressOpen = new QtDialogProgress(parentWindow);
+    connect(dialogProgressOpen, &QObject::destroyed, this,
+            &QtDialogManager::slotDialogProgressDestroyed);
+    dialogProgressOpen->show();
+}
+
+void QtDialogManager::showDialogRotate()
+{
+    if (dialogRotate)
+        return;
+    dialogRotate = new QtDialogRotate(view, parentWindow);
+    connect(dialogRotate, &QtDialogRotate::fileStlRotated, this,
+            &QtDialogManager::slotDialogRotate);
+    connect(dialogRotate, &QObject::destroyed, this, &QtDialogManager::slotDialogRotateDestroyed);
+    dialogRotate->show();
+}
+
+void QtDialogManager::showDialogScale()
+{
+    if (dialogScale)
+        return;
+    dialogScale = new QtDialogScale(view, parentWindow);
+    connect(dialogScale, &QtDialogScale::fileStlScaled, this, &QtDialogManager::slotDialogScale);
+    connect(dialogScale, &QObject::destroyed, this, &QtDialogManager::slotDialogScaleDestroyed);
+    dialogScale->show();
+}
+
+void QtDialogManager::showDialogScientific()
+{
+    if (dialogScientific)
+        return;
+    dialogScientific = new QtDialogScientific(view, parentWindow);
+    connect(dialogScientific, &QObject::destroyed, this,
+            &QtDialogManager::slotDialogScientificDestroyed);
+    dialogScientific->show();
+}
+
+void QtDialogManager::showDialogSlice()
+{
+    if (dialogSlice)
+        return;
+    dialogSlice = new QtDialogSlice(view, parentWindow);
+    connect(dialogSlice, &QObject::destroyed, this, &QtDialogManager::slotDialogSliceDestroyed);
+    dialogSlice->show();
+}
+
+void QtDialogManager::showDialogTable()
+{
+    if (dialogTable)
+        return;
+    dialogTable = new QtDialogTable(view, parentWindow);
+    connect(dialogTable, &QtDialogTable::fileStlTitle, this, &QtDialogManager::slotDialogTable);
+    connect(dialogTable, &QObject::destroyed, this, &QtDialogManager::slotDialogTableDestroyed);
+    dialogTable->show();
+}
+
+template <typename Dialog> void QtDialogManager::closeDialog(Dialog *&dialog)
+{
+    if (!dialog)
+        return;
+    Dialog *closing = dialog;
+    dialog = nullptr;
+    closing->close();
+    // Closing only schedules the deletion; a dialog that no longer fits must be gone now.
+    delete closing;
+}
+
+void QtDialogManager::closeDialogScientific()
+{
+    closeDialog(dialogScientific);
+}
+
+void QtDialogManager::closeDialogSlice()
+{
+    closeDialog(dialogSlice);
+}
+
+void QtDialogManager::refreshDialogs()
+{
+    if (dialogMaterialCustomize)
+        dialogMaterialCustomize->refresh();
+    if (dialogOptions)
+        dialogOptions->refresh();
+    if (dialogRotate)
+        dialogRotate->refresh();
+    if (dialogScale)
+        dialogScale->refresh();
+    if (dialogScientific)
+        dialogScientific->refresh();
+    if (dialogSlice)
+        dialogSlice->refresh();
+    if (dialogTable)
+        dialogTable->refresh();
+}
+
+void QtDialogManager::refreshDialogMaterialCustomize()
+{
+    if (dialogMaterialCustomize)
+        dialogMaterialCustomize->refresh();
+}
+
+QtDialogProgress *QtDialogManager::dialogProgress() const
+{
+    return dialogProgressOpen;
+}
+
+void QtDialogManager::setDialogProgressText(const QString &text)
+{
+    if (dialogProgressOpen)
+        dialogProgressOpen->setText(text);
+}
+
+void QtDialogManager::stopDialogProgress()
+{
+    if (dialogProgressOpen)
+        dialogProgressOpen->setRunning(false);
+}
+
+void QtDialogManager::slotDialogMaterialCustomizeDestroyed()
+{
+    dialogMaterialCustomize = nullptr;
+}
+
+void QtDialogManager::slotDialogOptionsDestroyed()
+{
+    dialogOptions = nullptr;
+}
+
+void QtDialogManager::slotDialogProgressDestroyed()
+{
+    dialogProgressOpen = nullptr;
+}
+
+void QtDialogManager::slotDialogRotateDestroyed()
+{
+    dialogRotate = nullptr;
+}
+
+void QtDialogManager::slotDialogScaleDestroyed()
+{
+    dialogScale = nullptr;
+}
+
+void QtDialogManager::slotDialogScientificDestroyed()
+{
+    dialogScientific = nullptr;
+}
+
+void QtDialogManager::slotDialogSliceDestroyed()
+{
+    dialogSlice = nullptr;
+}
+
+void QtDialogManager::slotDialogTableDestroyed()
+{
+    dialogTable = nullptr;
+}
+
+void QtDialogManager::slotDialogTable()
+{
+    fileMenuManager->setModified(true);
+}
+
+void QtDialogManager::slotDialogRotate()
+{
+    fileMenuManager->setModified(true);
+}
+
+void QtDialogManager::slotDialogScale()
+{
+    fileMenuManager->setModified(true);
+}

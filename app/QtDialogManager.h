@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class QtDialogMaterialCustomize;
+class QtDialogOptions;
+class QtDialogProgress;
+class QtDialogRotate;
+class QtDialogScale;
+class QtDialogScientific;
+class QtDialogSlice;
+class QtDialogTable;
+class QtFileMenuManager;
+class QtWidgetGLStl;
+
+// Creates each tool dialog on demand and keeps at most one of each kind open. A dialog deletes
+// itself when closed; its destroyed signal clears the slot here.
+class QtDialogManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    QtDialogManager(QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager, QWidget *parent);
+    ~QtDialogManager() override;
+
+    void showDialogMaterialCustomize();
+    void showDialogOptions();
+    void showDialogProgress();
+    void showDialogRotate();
+    void showDialogScale();
+    void showDialogScientific();
+    void showDialogSlice();
+    void showDialogTable();
+
+    void closeDialogScientific();
+    void closeDialogSlice();
+
+    // Every open dialog but the progress dialog re-reads the view, the item and the model.
+    void refreshDialogs();
+    void refreshDialogMaterialCustomize();
+
+    QtDialogProgress *dialogProgress() const;
+    void setDialogProgressText(const QString &text);
+    void stopDialogProgress();
+
+public slots:
+    void slotDialogMaterialCustomizeDestroyed();
+    void slotDialogOptionsDestroyed();
+    void slotDialogProgressDestroyed();
+    void slotDialogRotateDestroyed();
+    void slotDialogScaleDestroyed();
+    void slotDialogScientificDestroyed();
+    void slotDialogSliceDestroyed();
+    void slotDialogTableDestroyed();
+
+    void slotDialogTable();
+    void slotDialogRotate();
+    void slotDialogScale();
+
+private:
+    template <typename Dialog> static void closeDialog(Dialog *&dialog);
+
+    QWidget *parentWindow;
+    QtFileMenuManager *fileMenuManager;
+    QtWidgetGLStl *view;
+
+    QtDialogMaterialCustomize *dialogMaterialCustomize = nullptr;
+    QtDialogOptions *dialogOptions = nullptr;
+    QtDialogProgress *dialogProgressOpen = nullptr;
+    QtDialogRotate *dialogRotate = nullptr;
+    QtDialogScale *dialogScale = nullptr;
+    QtDialogScientific *dialogScientific = nullptr;
+    QtDialogSlice *dialogSlice = nullptr;
+    QtDialogTable *dialogTable = nullptr;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <queue>
+#include <vector>
+
+// Answers the modal dialogs a command opens, one answer per dialog in the order they appear.
+// A command blocks in the dialog's own event loop, so the answers have to be queued before
+// the command is triggered.
+class ModalAnswers : public QObject
+{
+public:
+    using Answer = std::function<void(QWidget *)>;
+
+    explicit ModalAnswers(const std::vector<Answer> &list)
+    {
+        for (const Answer &answer : list)
+            answers.push(answer);
+        connect(&timer, &QTimer::timeout, this, &ModalAnswers::poll);
+        timer.start(10);
+    }
+
+    bool done() const { return answers.empty(); }
+    // Class names of every modal dialog met so far, answered or not.
+    QStringList seen;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+            return;
+        modal->setProperty("answered", true);
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        // A dialog nobody expected is turned down, so the command ends instead of hanging.
+        if (answers.empty()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return;
+        }
+        const Answer answer = answers.front();
+        answers.pop();
+        answer(modal);
+    }
+
+    std::queue<Answer> answers;
+    QTimer timer;
+};
+
+// The answer that presses one button of a message box; any other dialog is rejected.
+inline ModalAnswers::Answer pressButton(QMessageBox::StandardButton button)
+{
+    return [button](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box && box->button(button))
+            box->button(button)->click();
+        else
+            qobject_cast<QDialog *>(modal)->reject();
+    };
+}
+
+// The answer that picks a file (and a name filter, if given) in a file dialog.
+inline ModalAnswers::Answer chooseFile(const QString &fileName, const QString &filter = {})
+{
+    return [fileName, filter](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            qobject_cast<QDialog *>(modal)->reject();
+            return;
+        }
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
+        dialog->selectFile(fileName);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
+
+inline ModalAnswers::Answer rejectDialog()
+{
+    return [](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); };
+}

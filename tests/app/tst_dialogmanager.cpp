@@ -1,0 +1,259 @@
+#include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "ModalAnswers.h"
+#include "StlFixture.h"
+
+namespace {
+
+QAction *command(const QMainWindow &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QList<QDialog *> dialogs(const QMainWindow &window, const char *className)
+{
+    QList<QDialog *> found;
+    for (QDialog *dialog : window.findChildren<QDialog *>())
+        if (dialog->inherits(className))
+            found << dialog;
+    return found;
+}
+
+// Clicks Cancel on the progress dialog as soon as it is shown, so the click waits for the
+// computation's first look at the user interface however fast the machine is.
+class CancelOnShow : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QtDialogProgress")) {
+            auto *box = watched->findChild<QDialogButtonBox *>();
+            QMetaObject::invokeMethod(box->button(QDialogButtonBox::Cancel), "click",
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestDialogManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString cubePath;
+    QString trianglePath;
+
+    void openModel(MainWindow &window, const QString &fileName)
+    {
+        ModalAnswers answers({chooseFile(fileName)});
+        command(window, "Open...")->trigger();
+        QVERIFY(answers.done());
+        QVERIFY(window.findChild<QtWidgetGLStl *>()->item()->fileStl()->isLoaded());
+    }
+
+    void showWindow(MainWindow &window)
+    {
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        StlFixture::Binary cube;
+        cube.facets = StlFixture::unitCube();
+        cubePath = dir.filePath("cube.stl");
+        QVERIFY(StlFixture::writeFile(cubePath, cube.bytes()));
+        StlFixture::Binary triangle;
+        triangle.facets = StlFixture::singleTriangle();
+        trianglePath = dir.filePath("triangle.stl");
+        QVERIFY(StlFixture::writeFile(trianglePath, triangle.bytes()));
+    }
+
+    void opensEachKindOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("material") << "Customize..."
+                                  << "QtDialogMaterialCustomize";
+        QTest::newRow("options") << "Options..."
+                                 << "QtDialogOptions";
+        QTest::newRow("rotate") << "Rotate..."
+                                << "QtDialogRotate";
+        QTest::newRow("scale") << "Scale..."
+                               << "QtDialogScale";
+        QTest::newRow("scientific") << "Scientific..."
+                                    << "QtDialogScientific";
+        QTest::newRow("slice") << "Slice..."
+                               << "QtDialogSlice";
+        QTest::newRow("file data") << "File data..."
+                                   << "QtDialogTable";
+    }
+
+    void opensEachKindOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, className);
+        const QByteArray name = className.toLatin1();
+        MainWindow window;
+        showWindow(window);
+        openModel(window, cubePath);
+
+        command(window, text)->trigger();
+        command(window, text)->trigger();
+        QCOMPARE(dialogs(window, name).size(), 1);
+        QDialog *first = dialogs(window, name).constFirst();
+        QVERIFY(first->isVisible());
+        QVERIFY(!first->isModal());
+
+        // Closing deletes the dialog; the manager must forget it and build a new one.
+        QPointer<QDialog> closed = first;
+        first->close();
+        QTRY_VERIFY(closed.isNull());
+        command(window, text)->trigger();
+        QCOMPARE(dialogs(window, name).size(), 1);
+        QVERIFY(dialogs(window, name).constFirst()->isVisible());
+    }
+
+    void modeChangesCloseSliceAndScientific()
+    {
+        MainWindow window;
+        showWindow(window);
+        openModel(window, cubePath);
+        command(window, "Options...")->trigger();
+        command(window, "Slice...")->trigger();
+        QCOMPARE(dialogs(window, "QtDialogSlice").size(), 1);
+
+        command(window, "Mesh")->trigger();
+        QCOMPARE(dialogs(window, "QtDialogSlice").size(), 0);
+        QCOMPARE(dialogs(window, "QtDialogOptions").size(), 1);
+
+        command(window, "Scientific...")->trigger();
+        QCOMPARE(dialogs(window, "QtDialogScientific").size(), 1);
+        command(window, "Slice...")->trigger();
+        QCOMPARE(dialogs(window, "QtDialogScientific").size(), 0);
+        QCOMPARE(dialogs(window, "QtDialogSlice").size(), 1);
+        command(window, "Scientific...")->trigger();
+        QCOMPARE(dialogs(window, "QtDialogSlice").size(), 0);
+        QCOMPARE(dialogs(window, "QtDialogScientific").size(), 1);
+        command(window, "Point")->trigger();
+        QCOMPARE(dialogs(window, "QtDialogScientific").size(), 0);
+        QCOMPARE(dialogs(window, "QtDialogOptions").size(), 1);
+    }
+
+    void openRefreshesOpenDialogs()
+    {
+        MainWindow window;
+        showWindow(window);
+        openModel(window, cubePath);
+        command(window, "File data...")->trigger();
+        QDialog *table = dialogs(window, "QtDialogTable").value(0);
+        QVERIFY(table);
+        QCOMPARE(table->findChild<QTableView *>()->model()->rowCount(), 12);
+        openModel(window, trianglePath);
+        QCOMPARE(dialogs(window, "QtDialogTable"), QList<QDialog *>{table});
+        QCOMPARE(table->findChild<QTableView *>()->model()->rowCount(), 1);
+    }
+
+    void changesMarkModified_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("rotate") << "Rotate..."
+                                << "QtDialogRotate";
+        QTest::newRow("scale") << "Scale..."
+                               << "QtDialogScale";
+    }
+
+    void changesMarkModified()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, className);
+        MainWindow window;
+        showWindow(window);
+        openModel(window, cubePath);
+        command(window, text)->trigger();
+        QVERIFY(!window.isWindowModified());
+        QDialog *dialog = dialogs(window, className.toLatin1()).value(0);
+        QVERIFY(dialog);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(window.isWindowModified());
+        QVERIFY(window.windowTitle().endsWith("[*]"));
+    }
+
+    void smoothingCanBeCancelled()
+    {
+        MainWindow window;
+        showWindow(window);
+        openModel(window, cubePath);
+        const QvItemGLStl *item = window.findChild<QtWidgetGLStl *>()->item();
+        QAction *smoothing = command(window, "Smoothing...");
+
+        CancelOnShow cancel;
+        qApp->installEventFilter(&cancel);
+        smoothing->trigger();
+        qApp->removeEventFilter(&cancel);
+        QVERIFY(!smoothing->isChecked());
+        QVERIFY(!item->isSmoothing());
+        QVERIFY(!item->fileStl()->isSmoothed());
+        // "Close when finished" is the default: the cancelled run takes the dialog with it.
+        QTRY_COMPARE(dialogs(window, "QtDialogProgress").size(), 0);
+
+        smoothing->trigger();
+        QVERIFY(smoothing->isChecked());
+        QVERIFY(item->isSmoothing());
+        QVERIFY(item->fileStl()->isSmoothed());
+        QTRY_COMPARE(dialogs(window, "QtDialogProgress").size(), 0);
+
+        // Computed once: off and on again needs no new run and no dialog.
+        smoothing->trigger();
+        QVERIFY(!item->isSmoothing());
+        smoothing->trigger();
+        QVERIFY(item->isSmoothing());
+        QCOMPARE(dialogs(window, "QtDialogProgress").size(), 0);
+    }
+
+    void deletingTheWindowDeletesOpenDialogs()
+    {
+        auto *window = new MainWindow;
+        showWindow(*window);
+        openModel(*window, cubePath);
+        QList<QPointer<QDialog>> open;
+        for (const char *text : {"Rotate...", "Scale...", "File data...", "Options...", "Slice..."})
+            command(*window, text)->trigger();
+        for (QDialog *dialog : window->findChildren<QDialog *>())
+            open << dialog;
+        QCOMPARE(open.size(), 5);
+        delete window;
+        for (const QPointer<QDialog> &dialog : open)
+            QVERIFY(dialog.isNull());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    MainWindow::prepareApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
+    TestDialogManager test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_dialogmanager.moc"

@@ -1,0 +1,385 @@
+#include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ModalAnswers.h"
+#include "StlFixture.h"
+
+namespace {
+
+QAction *command(const QMainWindow &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+FileStl *model(const QMainWindow &window)
+{
+    return window.findChild<QtWidgetGLStl *>()->item()->fileStl();
+}
+
+QString title(const QString &fileName)
+{
+    return QStringLiteral("Corvana v10 - ") + fileName + QStringLiteral("[*]");
+}
+
+} // namespace
+
+class TestFileMenu : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString cubePath;
+    QString trianglePath;
+    QByteArray cubeBytes;
+    QByteArray triangleBytes;
+
+    // Runs a command that opens modal dialogs and checks that every answer was used.
+    static bool run(QAction *action, const std::vector<ModalAnswers::Answer> &list,
+                    const QStringList &expected)
+    {
+        ModalAnswers answers(list);
+        action->trigger();
+        if (!answers.done() || answers.seen != expected) {
+            qWarning() << "dialogs seen:" << answers.seen << "expected:" << expected;
+            return false;
+        }
+        return true;
+    }
+
+    static bool open(MainWindow &window, const QString &fileName)
+    {
+        return run(command(window, "Open..."), {chooseFile(fileName)}, {"QFileDialog"});
+    }
+
+    // Turns the model through the rotate dialog, as a user would.
+    static bool rotate(MainWindow &window)
+    {
+        command(window, "Rotate...")->trigger();
+        QDialog *dialog = nullptr;
+        for (QDialog *candidate : window.findChildren<QDialog *>())
+            if (candidate->inherits("QtDialogRotate"))
+                dialog = candidate;
+        if (!dialog)
+            return false;
+        auto *angle = dialog->findChild<QLineEdit *>();
+        angle->selectAll();
+        QTest::keyClicks(angle, "90");
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        return true;
+    }
+
+    QString copyOf(const QString &source, const QString &name)
+    {
+        const QString target = dir.filePath(name);
+        QFile::remove(target);
+        return QFile::copy(source, target) ? target : QString();
+    }
+
+    void showWindow(MainWindow &window)
+    {
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        StlFixture::Binary cube;
+        cube.headerBytes = StlFixture::paddedHeader("a cube, binary");
+        cube.facets = StlFixture::unitCube();
+        cubeBytes = cube.bytes();
+        cubePath = dir.filePath("cube.stl");
+        QVERIFY(StlFixture::writeFile(cubePath, cubeBytes));
+        StlFixture::Binary triangle;
+        triangle.facets = StlFixture::singleTriangle();
+        triangleBytes = triangle.bytes();
+        trianglePath = dir.filePath("triangle.stl");
+        QVERIFY(StlFixture::writeFile(trianglePath, triangleBytes));
+    }
+
+    void openSetsTitleAndSaveWritesSameBytes()
+    {
+        MainWindow window;
+        showWindow(window);
+        const QString path = copyOf(cubePath, "open.stl");
+        command(window, "Smoothing...")->setChecked(true);
+        QVERIFY(open(window, path));
+        QVERIFY(model(window)->isLoaded());
+        QCOMPARE(model(window)->triangleCount(), 12);
+        QCOMPARE(window.windowTitle(), title(path));
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(!command(window, "Smoothing...")->isChecked());
+
+        // Save must write the image back, not merely leave the old file in place.
+        QVERIFY(QFile::remove(path));
+        command(window, "Save")->trigger();
+        QCOMPARE(StlFixture::readFile(path), cubeBytes);
+    }
+
+    void openAcceptsAscii()
+    {
+        MainWindow window;
+        showWindow(window);
+        const QString path = dir.filePath("ascii.stl");
+        QVERIFY(StlFixture::writeFile(path, StlFixture::ascii(StlFixture::unitCube())));
+        QVERIFY(open(window, path));
+        QCOMPARE(model(window)->triangleCount(), 12);
+        QCOMPARE(window.windowTitle(), title(path));
+    }
+
+    void cancelledOpenChangesNothing()
+    {
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(open(window, cubePath));
+        QVERIFY(run(command(window, "Open..."), {rejectDialog()}, {"QFileDialog"}));
+        QCOMPARE(window.windowTitle(), title(cubePath));
+        QCOMPARE(model(window)->fileName(), cubePath);
+    }
+
+    void failedOpenKeepsModelAndTitle()
+    {
+        MainWindow window;
+        showWindow(window);
+        const QString path = copyOf(cubePath, "kept.stl");
+        QVERIFY(open(window, path));
+        QVERIFY(rotate(window));
+        QVERIFY(window.isWindowModified());
+
+        // A facet with two vertices: a structural error the import must refuse.
+        const QString broken = dir.filePath("broken.stl");
+        QVERIFY(StlFixture::writeFile(broken, "solid broken\n facet normal 0 0 1\n  outer loop\n"
+                                              "   vertex 0 0 0\n   vertex 1 0 0\n  endloop\n"
+                                              " endfacet\nendsolid broken\n"));
+        QString message;
+        const auto keepText = [&message](QWidget *modal) {
+            message = qobject_cast<QMessageBox *>(modal)->text();
+            pressButton(QMessageBox::Ok)(modal);
+        };
+        QVERIFY(run(command(window, "Open..."),
+                    {pressButton(QMessageBox::No), chooseFile(broken), keepText},
+                    {"QMessageBox", "QFileDialog", "QMessageBox"}));
+        QVERIFY2(message.contains(broken), qPrintable(message));
+        QCOMPARE(window.windowTitle(), title(path));
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(model(window)->fileName(), path);
+        QCOMPARE(model(window)->triangleCount(), 12);
+    }
+
+    void rotationMarksModified()
+    {
+        MainWindow window;
+        showWindow(window);
+        const QString path = copyOf(cubePath, "rotated.stl");
+        QVERIFY(open(window, path));
+        command(window, "Rotate...")->trigger();
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(rotate(window));
+        QVERIFY(window.isWindowModified());
+
+        command(window, "Save")->trigger();
+        QVERIFY(!window.isWindowModified());
+        const QByteArray saved = StlFixture::readFile(path);
+        QCOMPARE(saved.size(), cubeBytes.size());
+        QVERIFY(saved != cubeBytes);
+        QCOMPARE(saved.left(84), cubeBytes.left(84));
+    }
+
+    void closeAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("No") << int(QMessageBox::No) << true << false;
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << true << true;
+    }
+
+    void closeAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        MainWindow window;
+        showWindow(window);
+        const QString path = copyOf(cubePath, "close.stl");
+        QVERIFY(open(window, path));
+        QVERIFY(rotate(window));
+        QVERIFY(run(command(window, "Exit"), {pressButton(QMessageBox::StandardButton(answer))},
+                    {"QMessageBox"}));
+        QCOMPARE(!window.isVisible(), closed);
+        QCOMPARE(window.isWindowModified(), !written);
+        QCOMPARE(StlFixture::readFile(path) != cubeBytes, written);
+    }
+
+    void openWhileModified_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("No") << int(QMessageBox::No) << true << false;
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << true << true;
+    }
+
+    void openWhileModified()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        QFETCH(bool, written);
+        MainWindow window;
+        showWindow(window);
+        const QString path = copyOf(cubePath, "first.stl");
+        QVERIFY(open(window, path));
+        QVERIFY(rotate(window));
+
+        std::vector<ModalAnswers::Answer> answers = {
+            pressButton(QMessageBox::StandardButton(answer))};
+        QStringList seen = {"QMessageBox"};
+        if (opened) {
+            answers.push_back(chooseFile(trianglePath));
+            seen << "QFileDialog";
+        }
+        QVERIFY(run(command(window, "Open..."), answers, seen));
+
+        QCOMPARE(StlFixture::readFile(path) != cubeBytes, written);
+        QCOMPARE(model(window)->triangleCount(), opened ? 1 : 12);
+        QCOMPARE(window.windowTitle(), title(opened ? trianglePath : path));
+        QCOMPARE(window.isWindowModified(), !opened);
+    }
+
+    void failedSaveKeepsMarkAndWindow()
+    {
+        MainWindow window;
+        showWindow(window);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("vanishing.stl");
+        QVERIFY(QFile::copy(cubePath, path));
+        QVERIFY(open(window, path));
+        QVERIFY(rotate(window));
+        QVERIFY(folder.remove());
+
+        QString message;
+        const auto keepText = [&message](QWidget *modal) {
+            message = qobject_cast<QMessageBox *>(modal)->text();
+            pressButton(QMessageBox::Ok)(modal);
+        };
+        QVERIFY(run(command(window, "Save"), {keepText}, {"QMessageBox"}));
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY(window.isWindowModified());
+
+        // Yes to the question, then the save fails again: the window must stay.
+        QVERIFY(run(command(window, "Exit"),
+                    {pressButton(QMessageBox::Yes), pressButton(QMessageBox::Ok)},
+                    {"QMessageBox", "QMessageBox"}));
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(window.windowTitle(), title(path));
+
+        // An Open that asked to save first does not go on either.
+        QVERIFY(run(command(window, "Open..."),
+                    {pressButton(QMessageBox::Yes), pressButton(QMessageBox::Ok)},
+                    {"QMessageBox", "QMessageBox"}));
+        QCOMPARE(model(window)->fileName(), path);
+        QVERIFY(window.isWindowModified());
+    }
+
+    void saveAsModelMovesTheCurrentFile()
+    {
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(open(window, cubePath));
+        const QString target = dir.filePath("saved-as.stl");
+        QFile::remove(target);
+        QVERIFY(run(command(window, "Save as..."),
+                    {chooseFile(target, "Stl binary 3D file (*.stl)")}, {"QFileDialog"}));
+        QCOMPARE(StlFixture::readFile(target), cubeBytes);
+        QCOMPARE(window.windowTitle(), title(target));
+
+        QVERIFY(rotate(window));
+        QVERIFY(window.isWindowModified());
+        command(window, "Save")->trigger();
+        QVERIFY(StlFixture::readFile(target) != cubeBytes);
+        QCOMPARE(StlFixture::readFile(cubePath), cubeBytes);
+    }
+
+    void saveAsImage_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "PNG file (*.png)"
+                             << "view.png";
+        QTest::newRow("JPEG") << "JPEG file (*.jpg)"
+                              << "view.jpg";
+        QTest::newRow("BMP") << "BMP file (*.bmp)"
+                             << "view.bmp";
+    }
+
+    void saveAsImage()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        MainWindow window;
+        showWindow(window);
+        const QString path = copyOf(cubePath, "exported.stl");
+        QVERIFY(open(window, path));
+        QVERIFY(rotate(window));
+        const QString target = dir.filePath(name);
+        QFile::remove(target);
+        QVERIFY(run(command(window, "Save as..."), {chooseFile(target, filter)}, {"QFileDialog"}));
+
+        const QImage image(target);
+        const QWidget *view = window.findChild<QtWidgetGLStl *>();
+        QCOMPARE(image.size(), view->size() * view->devicePixelRatioF());
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(window.windowTitle(), title(path));
+        QCOMPARE(StlFixture::readFile(path), cubeBytes);
+    }
+
+    void saveAsImageThatCannotBeWritten()
+    {
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(open(window, cubePath));
+        const QString target = dir.filePath("not-an-image.stl");
+        QVERIFY(run(command(window, "Save as..."),
+                    {chooseFile(target, "PNG file (*.png)"), pressButton(QMessageBox::Ok)},
+                    {"QFileDialog", "QMessageBox"}));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(window.windowTitle(), title(cubePath));
+    }
+
+    void nothingToSaveBeforeOpen()
+    {
+        MainWindow window;
+        showWindow(window);
+        // No dialog may open; a stray one would be rejected and counted here.
+        QVERIFY(run(command(window, "Save as..."), {}, {}));
+        QVERIFY(run(command(window, "Save"), {}, {}));
+        QVERIFY(window.windowTitle().isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    MainWindow::prepareApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
+    TestFileMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_filemenu.moc"
