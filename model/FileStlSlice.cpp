@@ -59,38 +59,102 @@ QString FileStl::slice(int count)
         heights[i] = z;
         z = z + step;
     }
-    // Each thread takes every parts-th slice and walks all triangles in order for them, so
-    // every slice receives its segments in triangle order.
-    const int parts = std::min(partCount(m_triangles.size()), int(planes));
-    forEachPart(size_t(parts), parts, [&](int part, size_t, size_t) {
-        for (const TriangleStl &t : m_triangles) {
-            const QVector3D a = t.vertex(1);
-            const QVector3D b = t.vertex(2);
-            const QVector3D c = t.vertex(3);
-            // An edge with a NaN height is never hit; the span covers the other edges.
+    if (std::isnan(heights.front()))
+        return formatElapsed(timer.elapsed());
+
+    // The planes each triangle spans, first to last; first > last when none. An edge with
+    // a NaN height is never hit, so the span covers the other edges only.
+    const size_t n = m_triangles.size();
+    std::vector<int> firstPlane(n), lastPlane(n);
+    forEachPart(n, partCount(n), [&](int, size_t begin, size_t end) {
+        for (size_t t = begin; t < end; ++t) {
+            const unsigned char *facet = m_triangles[t].facet;
             float low = INFINITY, high = -INFINITY;
-            int heightsKnown = 0;
-            for (float h : {a.z(), b.z(), c.z()}) {
+            int known = 0;
+            for (int k = 1; k <= 3; ++k) {
+                const float h = readVector(facet + 12 * k).z();
                 if (!std::isnan(h)) {
                     low = std::min(low, h);
                     high = std::max(high, h);
-                    ++heightsKnown;
+                    ++known;
                 }
             }
-            if (heightsKnown < 2)
-                continue;
-            const size_t first =
-                size_t(std::lower_bound(heights.begin(), heights.end(), low) - heights.begin());
-            size_t i =
-                first + (size_t(part) + size_t(parts) - first % size_t(parts)) % size_t(parts);
-            for (; i < planes && heights[i] <= high; i += size_t(parts)) {
-                QVector3D p, q;
-                if (cut(a, b, c, heights[i], p, q))
-                    m_slices[i]->addSegment(p, q);
+            firstPlane[t] =
+                int(std::lower_bound(heights.begin(), heights.end(), low) - heights.begin());
+            lastPlane[t] = known < 2 ? -1
+                                     : int(std::upper_bound(heights.begin(), heights.end(), high) -
+                                           heights.begin()) -
+                                           1;
+        }
+    });
+    // Triangles by first plane, in vector order within each plane.
+    std::vector<int> start(planes + 1, 0);
+    for (size_t t = 0; t < n; ++t) {
+        if (firstPlane[t] <= lastPlane[t])
+            ++start[size_t(firstPlane[t]) + 1];
+    }
+    for (size_t i = 0; i < planes; ++i)
+        start[i + 1] += start[i];
+    std::vector<int> byFirst(static_cast<size_t>(start[planes]));
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (size_t t = 0; t < n; ++t) {
+            if (firstPlane[t] <= lastPlane[t])
+                byFirst[size_t(fill[size_t(firstPlane[t])]++)] = int(t);
+        }
+    }
+    // Each thread sweeps a run of planes from the bottom up, keeping the triangles that
+    // cross the current plane in vector order: every slice then gets its segments in
+    // triangle order, and is filled in one go while its points are in the cache.
+    const int parts = std::min(partCount(byFirst.size()), int(planes));
+    // The active triangles carry their corners, so a sweep reads each facet once, not once
+    // per plane.
+    struct Crossing
+    {
+        int triangle;
+        int last;
+        QVector3D a, b, c;
+    };
+    const auto crossing = [&](int t) {
+        const unsigned char *facet = m_triangles[size_t(t)].facet;
+        return Crossing{t, lastPlane[size_t(t)], readVector(facet + 12), readVector(facet + 24),
+                        readVector(facet + 36)};
+    };
+    forEachPart(planes, parts, [&](int, size_t begin, size_t end) {
+        std::vector<Crossing> active, next;
+        std::vector<int> earlier;
+        for (size_t f = 0; f < begin; ++f) {
+            for (int j = start[f]; j < start[f + 1]; ++j) {
+                if (size_t(lastPlane[size_t(byFirst[size_t(j)])]) >= begin)
+                    earlier.push_back(byFirst[size_t(j)]);
             }
         }
-        for (size_t i = size_t(part); i < planes; i += size_t(parts))
-            m_slices[i]->buildContours();
+        std::sort(earlier.begin(), earlier.end());
+        for (int t : earlier)
+            active.push_back(crossing(t));
+        for (size_t i = begin; i < end; ++i) {
+            next.clear();
+            auto fresh = byFirst.begin() + start[i];
+            const auto freshEnd = byFirst.begin() + start[i + 1];
+            for (const Crossing &c : active) {
+                if (size_t(c.last) < i)
+                    continue;
+                for (; fresh != freshEnd && *fresh < c.triangle; ++fresh)
+                    next.push_back(crossing(*fresh));
+                next.push_back(c);
+            }
+            for (; fresh != freshEnd; ++fresh)
+                next.push_back(crossing(*fresh));
+            active.swap(next);
+            SliceStl &slice = *m_slices[i];
+            const float z = heights[i];
+            for (const Crossing &c : active) {
+                QVector3D p, q;
+                if (cut(c.a, c.b, c.c, z, p, q))
+                    slice.addSegment(p, q);
+            }
+            slice.buildContours();
+        }
     });
     return formatElapsed(timer.elapsed());
 }

@@ -11,23 +11,20 @@ namespace {
 const float equalBound = 1e-5f;
 const int minimumScaleExponent = -40;
 const int maximumScaleExponent = 16;
-const size_t initialBuckets = 64;
-
-std::uint64_t mix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
+const int initialBits = 6;
+const size_t initialBuckets = size_t(1) << initialBits;
 
 std::uint64_t bits(double v)
 {
     std::uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
+}
+
+// A whole cell coordinate as an integer; far out, where no integer type holds it, its bits.
+std::uint64_t cellKey(double cell)
+{
+    return std::fabs(cell) < 0x1p62 ? std::uint64_t(std::int64_t(cell)) : bits(cell);
 }
 
 bool isFinite(const QVector3D &p)
@@ -63,6 +60,7 @@ PointHash::PointHash(float cellSize)
     m_scale = std::ldexp(1.0, scaleExponent);
     m_reach = double(equalBound) * m_scale;
     m_heads.assign(initialBuckets, -1);
+    m_shift = 64 - initialBits;
 }
 
 float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
@@ -89,7 +87,10 @@ float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
 
 std::uint64_t PointHash::bucketOf(double x, double y, double z) const
 {
-    return mix(bits(x) ^ mix(bits(y) ^ mix(bits(z)))) & (m_heads.size() - 1);
+    const std::uint64_t h = cellKey(x) * 0x9e3779b97f4a7c15ULL ^
+                            cellKey(y) * 0xc2b2ae3d27d4eb4fULL ^ cellKey(z) * 0x165667b19e3779f9ULL;
+    // The high bits of a multiplication mix all bits of the key.
+    return (h * 0x9e3779b97f4a7c15ULL) >> m_shift;
 }
 
 int PointHash::find(const std::vector<QVector3D> &points, const QVector3D &p) const
@@ -155,6 +156,7 @@ int PointHash::indexOf(std::vector<QVector3D> &points, const QVector3D &p)
 void PointHash::grow(const std::vector<QVector3D> &points, int end)
 {
     m_heads.assign(m_heads.size() * 2, -1);
+    --m_shift;
     for (int i = 0; i < end; ++i) {
         if (isFinite(points[i]))
             file(points, i);
@@ -164,6 +166,7 @@ void PointHash::grow(const std::vector<QVector3D> &points, int end)
 void PointHash::release()
 {
     std::vector<int>(initialBuckets, -1).swap(m_heads);
+    m_shift = 64 - initialBits;
     std::vector<int>().swap(m_next);
     m_filed = 0;
 }

@@ -46,6 +46,7 @@ private:
     double m_scale; // cells per unit length, a power of two
     double m_reach; // 1e-5 in cell units
     std::vector<int> m_heads;
+    int m_shift; // 64 - log2 of the bucket count
     std::vector<int> m_next;
     int m_filed = 0;
 };

@@ -75,16 +75,31 @@ export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 "$build/app/corvana" &
 pids+=($!)
 
-window=$(xdotool search --sync --onlyvisible --classname corvana | head -n 1)
+# Windows come and go while a search walks the window tree, which makes xdotool fail now and
+# then; search again until the window is there.
+find_window() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1) && [ -n "$id" ] && {
+            echo "$id"
+            return 0
+        }
+        sleep 0.2
+    done
+    echo "No window found: $*" >&2
+    return 1
+}
+
+window=$(find_window --classname corvana)
 xdotool windowactivate --sync "$window"
 sleep 1
 xdotool key --clearmodifiers ctrl+o
-dialog=$(xdotool search --sync --onlyvisible --name "Open Stl binary 3D file" | head -n 1)
+dialog=$(find_window --name "Open Stl binary 3D file")
 xdotool windowactivate --sync "$dialog"
 sleep 0.5
 xdotool type --delay 20 "$model"
 xdotool key Return
-xdotool search --sync --onlyvisible --name "trefoil.stl" >/dev/null
+find_window --name "trefoil.stl" >/dev/null
 # Let a few frames of the view's repaint timer go by before taking the picture.
 sleep 2
 mkdir -p "$(dirname "$out")"
