@@ -1,5 +1,8 @@
 // Time per frame of the STL view: one paintGL (background, model, axis inset) finished with
-// glFinish, for a lit solid torus with and without blending. Run under Xvfb with Mesa.
+// glFinish, for a lit solid torus of about 70 thousand and 1 million triangles, with and
+// without blending, with the camera resting or turning a degree per frame (a turning camera
+// makes blending sort anew every frame). Run from the build directory:
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench/bench_frame
 
 #include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"

@@ -315,6 +315,10 @@ private slots:
         // The front face fills the middle half of the picture in both directions.
         QVERIFY2(std::abs(covered[2] - w * w / 4) < w * w / 100,
                  qPrintable(QString::number(covered[2])));
+        // A mode outside the five draws like solid.
+        const QImage solid = view.grabFramebuffer();
+        view.item()->setMode(7);
+        QCOMPARE(view.grabFramebuffer(), solid);
     }
 
     void unlitSolidShowsTheDiffuseColour_data()
