@@ -3,6 +3,7 @@
 #include "model/TriangleStl.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -68,6 +69,8 @@ float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
     const size_t samples = std::min<size_t>(triangles.size(), 1024);
     std::vector<float> lengths;
     lengths.reserve(samples * 3);
+    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
     for (size_t s = 0; s < samples; ++s) {
         const TriangleStl &t = triangles[s * triangles.size() / samples];
         const QVector3D v[3] = {t.vertex(1), t.vertex(2), t.vertex(3)};
@@ -76,12 +79,26 @@ float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
             const float length = std::max({std::fabs(d.x()), std::fabs(d.y()), std::fabs(d.z())});
             if (std::isfinite(length) && length > 0.0f)
                 lengths.push_back(length);
+            for (int c = 0; c < 3; ++c) {
+                if (std::isfinite(v[e][c])) {
+                    low[c] = std::min(low[c], v[e][c]);
+                    high[c] = std::max(high[c], v[e][c]);
+                }
+            }
         }
     }
     if (lengths.empty())
         return 1.0f;
     auto middle = lengths.begin() + lengths.size() / 2;
     std::nth_element(lengths.begin(), middle, lengths.end());
+    // Long slivers (a finely divided cylinder, say) make the typical edge as long as the
+    // model, which would put every point of a cut into a handful of cells. Cells no wider
+    // than the extent spread over the point count keep the buckets short for any mesh.
+    const double extent =
+        std::max({double(high[0]) - low[0], double(high[1]) - low[1], double(high[2]) - low[2]});
+    const double spread = extent / std::sqrt(double(triangles.size()));
+    if (std::isfinite(spread) && spread > 0.0 && spread < double(*middle))
+        return float(spread);
     return *middle;
 }
 
