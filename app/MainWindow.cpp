@@ -23,9 +23,11 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 namespace {
 
@@ -278,6 +280,13 @@ QIcon MainWindow::maskedIcon(const QString &fileName)
 
 void MainWindow::slotMenuFileOpen()
 {
+    if (smoothingRunning) {
+        // Loading now would replace the triangles the running smoothing walks: stop it and
+        // open once it has returned.
+        openAfterSmoothing = true;
+        stopSmoothing();
+        return;
+    }
     switch (fileMenuManager->askSave()) {
     case QMessageBox::Yes:
         if (!saveModel())
@@ -496,17 +505,35 @@ void MainWindow::slotMenuVisualizationSmoothing(const bool &_bChecked)
     FileStl *model = widgetGLStl->item()->fileStl();
     if (!model->isLoaded())
         return;
+    if (smoothingRunning) {
+        // The run in progress decides the action's state; Cancel is the way to stop it.
+        const QSignalBlocker blocker(actionSmoothing);
+        actionSmoothing->setChecked(true);
+        return;
+    }
     if (model->isSmoothed() || !_bChecked) {
         widgetGLStl->item()->setSmoothing(_bChecked);
         return;
     }
     dialogManager->showDialogProgress();
+    smoothingRunning = true;
     const QString report = model->smooth(dialogManager->dialogProgress());
+    smoothingRunning = false;
     dialogManager->setDialogProgressText(report);
     if (model->isSmoothed())
         widgetGLStl->item()->setSmoothing(true);
     else
         actionSmoothing->setChecked(false);
+    if (openAfterSmoothing) {
+        openAfterSmoothing = false;
+        QTimer::singleShot(0, this, &MainWindow::slotMenuFileOpen);
+    }
+}
+
+void MainWindow::stopSmoothing()
+{
+    if (QtDialogProgress *progress = dialogManager->dialogProgress())
+        progress->requestStop();
 }
 
 void MainWindow::slotMenuVisualizationTexturing(const bool &_bChecked)
@@ -719,4 +746,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         break;
     }
+    if (event->isAccepted() && smoothingRunning)
+        stopSmoothing();
 }

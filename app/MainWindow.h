@@ -92,6 +92,7 @@ private:
     bool writeModel(const QString &fileName);
     void showError(const QString &title, const QString &text);
     void setMaterialPreset(int index);
+    void stopSmoothing();
     void setTextureResource(const QString &resource);
     QImage grabView() const;
 
@@ -99,4 +100,8 @@ private:
     std::unique_ptr<QtFileMenuManager> fileMenuManager;
     std::unique_ptr<QtWidgetGLStl> widgetGLStl;
     QAction *actionSmoothing = nullptr;
+    // Smoothing serves events while it runs; commands that would replace the model under it
+    // wait until it has stopped.
+    bool smoothingRunning = false;
+    bool openAfterSmoothing = false;
 };

@@ -76,6 +76,13 @@ void QtDialogProgress::slotDialogButtonCancel()
         setRunning(false);
         return;
     }
+    requestStop();
+}
+
+void QtDialogProgress::requestStop()
+{
+    if (!running)
+        return;
     // The computation sees the flag at its next check and answers with setRunning(false),
     // which enables OK and closes the dialog if asked to.
     stopped = true;

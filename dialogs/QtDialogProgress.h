@@ -20,6 +20,8 @@ public:
     bool isStopped() const override;
     void setText(const QString &text) override;
     void setValue(int percent) override;
+    // Asks a running computation to stop, as Cancel does; the dialog stays until it has.
+    void requestStop();
 
 public slots:
     void reject() override;

@@ -48,6 +48,23 @@ public:
     }
 };
 
+// Triggers an action as soon as the progress dialog is shown, so the command arrives while
+// the computation serves events.
+class TriggerOnShow : public QObject
+{
+public:
+    explicit TriggerOnShow(QAction *action) : action(action) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QtDialogProgress"))
+            QMetaObject::invokeMethod(action, "trigger", Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QAction *action;
+};
+
 } // namespace
 
 class TestDialogManager : public QObject
@@ -229,6 +246,29 @@ private slots:
         smoothing->trigger();
         QVERIFY(item->isSmoothing());
         QCOMPARE(dialogs(window, "QtDialogProgress").size(), 0);
+    }
+
+    void openDuringSmoothingWaitsForItToStop()
+    {
+        MainWindow window;
+        showWindow(window);
+        openModel(window, cubePath);
+        const QvItemGLStl *item = window.findChild<QtWidgetGLStl *>()->item();
+        QAction *smoothing = command(window, "Smoothing...");
+
+        // Loading while the run walks the triangles would pull them from under it: the run
+        // is cancelled first, then the file dialog opens.
+        ModalAnswers answers({chooseFile(trianglePath)});
+        TriggerOnShow open(command(window, "Open..."));
+        qApp->installEventFilter(&open);
+        smoothing->trigger();
+        qApp->removeEventFilter(&open);
+        QVERIFY(!smoothing->isChecked());
+        QVERIFY(!item->isSmoothing());
+        QTRY_VERIFY(answers.done());
+        QCOMPARE(item->fileStl()->triangleCount(), 1);
+        QVERIFY(!item->fileStl()->isSmoothed());
+        QVERIFY(window.windowTitle().contains("triangle"));
     }
 
     void deletingTheWindowDeletesOpenDialogs()
