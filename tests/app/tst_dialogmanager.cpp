@@ -12,16 +12,9 @@
 
 #include "ModalAnswers.h"
 #include "StlFixture.h"
+#include "WindowDriver.h"
 
 namespace {
-
-QAction *command(const QMainWindow &window, const QString &text)
-{
-    for (QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 QList<QDialog *> dialogs(const QMainWindow &window, const char *className)
 {
@@ -82,13 +75,6 @@ private:
         command(window, "Open...")->trigger();
         QVERIFY(answers.done());
         QVERIFY(window.findChild<QtWidgetGLStl *>()->item()->fileStl()->isLoaded());
-    }
-
-    void showWindow(MainWindow &window)
-    {
-        window.resize(800, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
 private slots:

@@ -11,16 +11,9 @@
 
 #include "ModalAnswers.h"
 #include "StlFixture.h"
+#include "WindowDriver.h"
 
 namespace {
-
-QAction *command(const QMainWindow &window, const QString &text)
-{
-    for (QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 FileStl *model(const QMainWindow &window)
 {
@@ -85,13 +78,6 @@ private:
         const QString target = dir.filePath(name);
         QFile::remove(target);
         return QFile::copy(source, target) ? target : QString();
-    }
-
-    void showWindow(MainWindow &window)
-    {
-        window.resize(800, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
 private slots:

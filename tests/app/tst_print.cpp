@@ -10,16 +10,9 @@
 #include <QtTest>
 
 #include "ModalAnswers.h"
+#include "WindowDriver.h"
 
 namespace {
-
-QAction *command(const QMainWindow &window, const QString &text)
-{
-    for (QAction *action : window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 QSize viewPixels(const MainWindow &window)
 {
@@ -32,14 +25,6 @@ QSize viewPixels(const MainWindow &window)
 class TestPrint : public QObject
 {
     Q_OBJECT
-
-private:
-    void showWindow(MainWindow &window)
-    {
-        window.resize(800, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
 
 private slots:
     void printRect_data()
