@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <queue>
 #include <vector>
+
+#include "FileDialogPick.h"
 
 // Answers the modal dialogs a command opens, one answer per dialog in the order they appear.
 // A command blocks in the dialog's own event loop, so the answers have to be queued before
@@ -26,7 +29,7 @@ public:
         timer.start(10);
     }
 
-    bool done() const { return answers.empty(); }
+    bool done() const { return answers.empty() && !stuck; }
     // Class names of every modal dialog met so far, answered or not.
     QStringList seen;
 
@@ -34,8 +37,21 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+        if (!modal || !modal->isVisible())
             return;
+        if (modal->property("answered").toBool()) {
+            // An answer that did not close its dialog would block the command for good.
+            if (++answeredPolls > 300) {
+                stuck = true;
+                qWarning() << "a dialog stayed open after its answer:" << seen.constLast();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+            return;
+        }
+        answeredPolls = 0;
         modal->setProperty("answered", true);
         seen << QString::fromLatin1(modal->metaObject()->className());
         // A dialog nobody expected is turned down, so the command ends instead of hanging.
@@ -53,6 +69,8 @@ private:
 
     std::queue<Answer> answers;
     QTimer timer;
+    int answeredPolls = 0;
+    bool stuck = false;
 };
 
 // The answer that presses one button of a message box; any other dialog is rejected.
@@ -78,8 +96,7 @@ inline ModalAnswers::Answer chooseFile(const QString &fileName, const QString &f
         }
         if (!filter.isEmpty())
             dialog->selectNameFilter(filter);
-        dialog->selectFile(fileName);
-        static_cast<QDialog *>(dialog)->accept();
+        pickFile(dialog, fileName);
     };
 }
 

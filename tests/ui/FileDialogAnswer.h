@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileDialogPick.h"
 #include "modalhelper.h"
 
 #include <QFileDialog>
@@ -16,8 +17,7 @@ inline void answerNextFileDialog(const QString &fileName, int *answered)
             base->reject();
             return;
         }
-        dialog->selectFile(fileName);
-        base->accept();
+        pickFile(dialog, fileName);
     });
 }
 
