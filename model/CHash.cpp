@@ -1,5 +1,7 @@
 #include "model/CHash.h"
 
+#include "model/LargePages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -7,10 +9,6 @@
 #include <QThreadPool>
 #include <cstdint>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -35,22 +33,6 @@ CHash::Bytes CHash::allocate(qint64 size)
     if (bytes)
         adviseLargePages(bytes.get(), size_t(size));
     return bytes;
-}
-
-void CHash::adviseLargePages(void *block, size_t bytes)
-{
-#ifdef __linux__
-    const uintptr_t page = uintptr_t(1) << 21;
-    if (bytes < 2 * page)
-        return;
-    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(block);
-    Q_UNUSED(bytes);
-#endif
 }
 
 bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error)

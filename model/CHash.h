@@ -39,9 +39,6 @@ protected:
 
     // nullptr when the memory is not there; never for size 0.
     static Bytes allocate(qint64 size);
-    // Asks for large pages for a large block not touched yet: faulting in hundreds of
-    // megabytes page by page costs more than reading the file.
-    static void adviseLargePages(void *block, size_t bytes);
 
     // Reads the whole file into a new image in parallel chunks; files over maxSize bytes fail
     // before any memory is taken.

@@ -1,4 +1,5 @@
 #include "model/FileStl.h"
+#include "model/LargePages.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -65,8 +66,7 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error)
     }
 
     std::vector<TriangleStl> triangles;
-    triangles.reserve(size_t(count));
-    adviseLargePages(triangles.data(), size_t(count) * sizeof(TriangleStl));
+    reserveLarge(triangles, size_t(count));
     triangles.resize(size_t(count));
     unsigned char *facet = image.bytes.get() + firstFacet;
     for (TriangleStl &t : triangles) {

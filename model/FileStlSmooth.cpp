@@ -1,8 +1,61 @@
 #include "model/FileStl.h"
+#include "model/LargePages.h"
 #include "model/Parallel.h"
 #include "model/PointHash.h"
 
 #include <QElapsedTimer>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The corners met lately, by their exact bits. A point always finds the same first equal
+// point, as points found later come after it, so a corner whose bits were met before can
+// skip the search. Neighbouring facets share most of their corners, so most corners hit.
+class RecentCorners
+{
+public:
+    RecentCorners() : m_slots(size_t(1) << bits) {}
+
+    // The point found for a corner with p's bits, or -1.
+    int find(const QVector3D &p)
+    {
+        Slot &slot = slotFor(p);
+        return std::memcmp(slot.bits, &p, sizeof slot.bits) == 0 ? slot.index : -1;
+    }
+
+    // Corners that are not finite each make a point of their own and are never kept.
+    void keep(const QVector3D &p, int index)
+    {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
+            return;
+        Slot &slot = slotFor(p);
+        std::memcpy(slot.bits, &p, sizeof slot.bits);
+        slot.index = index;
+    }
+
+private:
+    static const int bits = 13;
+    struct Slot
+    {
+        std::uint32_t bits[3] = {0, 0, 0};
+        int index = -1;
+    };
+
+    Slot &slotFor(const QVector3D &p)
+    {
+        std::uint32_t b[3];
+        std::memcpy(b, &p, sizeof b);
+        const std::uint64_t h = (b[0] * 0x9e3779b97f4a7c15ULL) ^ (b[1] * 0xc2b2ae3d27d4eb4fULL) ^
+                                (b[2] * 0x165667b19e3779f9ULL);
+        return m_slots[size_t((h * 0x9e3779b97f4a7c15ULL) >> (64 - bits))];
+    }
+
+    std::vector<Slot> m_slots;
+};
+
+} // namespace
 
 QString FileStl::smooth(Progress *progress)
 {
@@ -15,16 +68,34 @@ QString FileStl::smooth(Progress *progress)
     const size_t n = m_triangles.size();
     // The first equal point found so far for each corner, through the hash rather than by
     // searching all points; the sums grow in triangle order, so they round the same way.
+    // A closed mesh has about half as many points as facets.
+    const size_t expected = n / 2 + 1;
     std::vector<QVector3D> points;
     std::vector<QVector3D> sums;
-    std::vector<int> corner(3 * n);
+    reserveLarge(points, expected);
+    reserveLarge(sums, expected);
+    std::vector<int> corner;
+    reserveLarge(corner, 3 * n);
+    corner.resize(3 * n);
     PointHash hash(PointHash::cellSizeFor(m_triangles));
+    hash.reserve(expected);
+    RecentCorners recent;
+    const size_t ahead = 8;
     for (size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+            const TriangleStl &later = m_triangles[i + ahead];
+            for (int k = 1; k <= 3; ++k)
+                hash.prefetch(later.vertex(k));
+        }
         const TriangleStl &t = m_triangles[i];
         const QVector3D normal = t.normal();
         for (int k = 0; k < 3; ++k) {
             const QVector3D p = t.vertex(k + 1);
-            int j = hash.find(points, p);
+            int j = recent.find(p);
+            if (j < 0) {
+                j = hash.find(points, p);
+                recent.keep(p, j >= 0 ? j : int(points.size()));
+            }
             if (j >= 0) {
                 sums[size_t(j)] += normal;
             } else {

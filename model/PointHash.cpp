@@ -1,5 +1,6 @@
 #include "model/PointHash.h"
 
+#include "model/LargePages.h"
 #include "model/TriangleStl.h"
 
 #include <algorithm>
@@ -133,6 +134,12 @@ int PointHash::find(const std::vector<QVector3D> &points, const QVector3D &p) co
     return best;
 }
 
+void PointHash::prefetch(const QVector3D &p) const
+{
+    const Cell c = cellOf(p);
+    __builtin_prefetch(&m_heads[bucketOf(c.x, c.y, c.z)]);
+}
+
 PointHash::Cell PointHash::cellOf(const QVector3D &p) const
 {
     return {std::floor(double(p.x()) * m_scale) + 0.0, std::floor(double(p.y()) * m_scale) + 0.0,
@@ -168,6 +175,27 @@ int PointHash::indexOf(std::vector<QVector3D> &points, const QVector3D &p)
     points.push_back(p);
     insertNext(points);
     return int(points.size()) - 1;
+}
+
+void PointHash::reserve(size_t expected)
+{
+    if (m_filed > 0)
+        return;
+    size_t buckets = m_heads.size();
+    int shift = m_shift;
+    while (buckets < expected) {
+        buckets *= 2;
+        --shift;
+    }
+    std::vector<int> heads;
+    reserveLarge(heads, buckets);
+    heads.assign(buckets, -1);
+    m_heads.swap(heads);
+    m_shift = shift;
+    std::vector<int> next;
+    reserveLarge(next, expected);
+    next = m_next;
+    m_next.swap(next);
 }
 
 void PointHash::grow(const std::vector<QVector3D> &points, int end)

@@ -22,12 +22,16 @@ public:
 
     // Position of the first point in points[0, count()) equal to p, or -1.
     int find(const std::vector<QVector3D> &points, const QVector3D &p) const;
+    // Starts fetching the memory a search for p will read first; a hint, nothing more.
+    void prefetch(const QVector3D &p) const;
     // Files points[count()], which must exist.
     void insertNext(const std::vector<QVector3D> &points);
     // The position of p in points, appending p when no point is equal to it.
     int indexOf(std::vector<QVector3D> &points, const QVector3D &p);
 
     int count() const { return int(m_next.size()); }
+    // Makes room for about expected points, so that filing them needs no regrowing.
+    void reserve(size_t expected);
     // Forgets every point and frees the memory.
     void release();
 

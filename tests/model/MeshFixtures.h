@@ -145,8 +145,8 @@ inline bool writeStl(const QString &fileName, const Mesh &mesh)
 namespace fixtures {
 
 // Facets that trip up point matching and plane cuts: chains of points 0.6e-5 apart,
-// repeated and reversed facets, NaN, infinite and huge coordinates, signed zeros, a
-// degenerate facet, vertices exactly on the heights 0.25, 0.5 and 0.75.
+// repeated and reversed facets, NaN (repeated bit for bit), infinite and huge coordinates, signed
+// zeros, a degenerate facet, vertices exactly on the heights 0.25, 0.5 and 0.75.
 inline Mesh awkward()
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -166,6 +166,7 @@ inline Mesh awkward()
     m.push_back(facet(QVector3D(3, 0, 0.2f), QVector3D(2, 0, 0.75f), QVector3D(2, 1, 0.9f)));
     m.push_back({QVector3D(0, 0, 1), QVector3D(nan, 0, 0.1f), QVector3D(1, nan, 0.9f),
                  QVector3D(0, 0, 0.4f)});
+    m.push_back(m.back());
     m.push_back(
         {QVector3D(0, 0, 1), QVector3D(0, 0, nan), QVector3D(1, 0, 0.9f), QVector3D(0, 1, 0.1f)});
     m.push_back({QVector3D(0, 0, 1), QVector3D(inf, 0, 0.3f), QVector3D(1, -inf, 0.6f),

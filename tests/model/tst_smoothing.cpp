@@ -3,6 +3,8 @@
 #include "model/FileStl.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <random>
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
 
@@ -86,6 +88,17 @@ private slots:
         QTest::addColumn<fixtures::Mesh>("mesh");
         QTest::newRow("subdivided torus") << fixtures::subdivide(fixtures::torus(30, 12));
         QTest::newRow("awkward") << fixtures::awkward();
+        // More corners than any cache of recent ones holds, far apart in facet order, with
+        // nearly equal copies among them.
+        QTest::newRow("large torus, shuffled, near copies") << [] {
+            fixtures::Mesh m = fixtures::subdivide(fixtures::subdivide(fixtures::torus(30, 12)));
+            std::mt19937 random(7);
+            std::shuffle(m.begin(), m.end(), random);
+            const QVector3D nudge(0.6e-5f, -0.6e-5f, 0.3e-5f);
+            for (size_t i = 0; i < m.size(); i += 5)
+                m.push_back({m[i].normal, m[i].a + nudge, m[i].b, m[i].c - nudge});
+            return m;
+        }();
         QTest::newRow("cube twice, one reversed") << [] {
             fixtures::Mesh m = fixtures::cube();
             const fixtures::Mesh r = fixtures::reversed(fixtures::cube());
