@@ -127,10 +127,10 @@ static float *putColored(float *out, const TriangleStl &t, bool smoothing)
 {
     const QVector3D facetNormal = t.normal();
     for (int k = 0; k < 3; ++k) {
-        const QColor &c = t.colors[k];
-        *out++ = c.red() / 255.0f;
-        *out++ = c.green() / 255.0f;
-        *out++ = c.blue() / 255.0f;
+        const QRgb c = t.colors[k].rgba();
+        *out++ = qRed(c) / 255.0f;
+        *out++ = qGreen(c) / 255.0f;
+        *out++ = qBlue(c) / 255.0f;
         *out++ = 1.0f;
         out = put(out, smoothing ? t.normals[k] : facetNormal);
         out = put(out, t.vertex(k + 1));

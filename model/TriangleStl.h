@@ -33,13 +33,30 @@ inline void writeVector(unsigned char *p, const QVector3D &v)
     qToLittleEndian<float>(v.z(), p + 8);
 }
 
+// A vertex colour in four bytes rather than QColor's sixteen: a model of millions of facets
+// holds three per facet. Colours of the scales are opaque, so a zero value is free to mean
+// "not coloured yet" and reads back as an invalid QColor.
+class VertexColor
+{
+public:
+    VertexColor() = default;
+    VertexColor(const QColor &color) : m_rgba(color.isValid() ? color.rgba() : 0) {}
+
+    operator QColor() const { return isValid() ? QColor::fromRgba(m_rgba) : QColor(); }
+    bool isValid() const { return m_rgba != 0; }
+    QRgb rgba() const { return m_rgba; }
+
+private:
+    QRgb m_rgba = 0;
+};
+
 // One facet of the loaded file. The geometry lives in the file image and is read and
 // written through `facet`, so the image always holds what Save writes.
 struct TriangleStl
 {
     unsigned char *facet = nullptr;
     float distance = 0.0f;
-    QColor colors[3];
+    VertexColor colors[3];
     float texCoords[3][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
     QVector3D normals[3];
     QVector3D centroid;

@@ -158,7 +158,7 @@ private slots:
                     t = (v[k][mode - 1] - s.minimum[mode - 1]) / s.range[mode - 1];
                 else
                     t = (v[k].z() - s.minimum.z()) / s.range.z();
-                QCOMPARE(model.triangles()[i].colors[k], ColorScale(scale).colorAt(t));
+                QCOMPARE(QColor(model.triangles()[i].colors[k]), ColorScale(scale).colorAt(t));
             }
         }
         // Colours follow the stored mode and scale through a transform.
@@ -174,9 +174,9 @@ private slots:
         FileStl model;
         QVERIFY(loadMesh(
             model, {fixtures::facet(QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1))}));
-        QCOMPARE(model.triangles()[0].colors[0], QColor(Qt::blue));
+        QCOMPARE(QColor(model.triangles()[0].colors[0]), QColor(Qt::blue));
         model.setColorScale(14);
-        QCOMPARE(model.triangles()[0].colors[2], QColor(Qt::black));
+        QCOMPARE(QColor(model.triangles()[0].colors[2]), QColor(Qt::black));
         QCOMPARE(model.colorScaleCount(), 15);
         QCOMPARE(model.colorScale(-1)->name(), QString("BGR"));
     }

@@ -383,7 +383,7 @@ private slots:
         const auto scale = model()->colorScale();
         const TriangleStl &first = model()->triangles().front();
         for (int k = 1; k <= 3; ++k)
-            QCOMPARE(first.colors[k - 1], scale->colorAt(first.vertex(k).z()));
+            QCOMPARE(QColor(first.colors[k - 1]), scale->colorAt(first.vertex(k).z()));
 
         const QList<QColor> byHeight = colors();
         values->setFocus();
