@@ -96,13 +96,18 @@ ColorScale::ColorScale(int index) : m_gradient(0, 0, 1, 0)
 
 QColor ColorScale::colorAt(float t) const
 {
+    return QColor::fromRgb(rgbAt(t));
+}
+
+QRgb ColorScale::rgbAt(float t) const
+{
     const Stop &first = m_stops.front();
     const Stop &last = m_stops.back();
     // A value that is not a number (an extent of zero) takes the first colour.
     if (std::isnan(t) || t <= first.position)
-        return QColor(first.red, first.green, first.blue);
+        return qRgb(first.red, first.green, first.blue);
     if (t >= last.position)
-        return QColor(last.red, last.green, last.blue);
+        return qRgb(last.red, last.green, last.blue);
     const auto hi = std::lower_bound(m_stops.begin(), m_stops.end(), t,
                                      [](const Stop &s, float v) { return s.position < v; });
     const Stop &lo = *(hi - 1);
@@ -110,8 +115,7 @@ QColor ColorScale::colorAt(float t) const
     const auto channel = [ratio](int a, int b) {
         return int(float(a) + ratio * float(b - a)) & 0xff;
     };
-    return QColor(channel(lo.red, hi->red), channel(lo.green, hi->green),
-                  channel(lo.blue, hi->blue));
+    return qRgb(channel(lo.red, hi->red), channel(lo.green, hi->green), channel(lo.blue, hi->blue));
 }
 
 QLinearGradient ColorScale::gradientFor(const QRect &rect) const

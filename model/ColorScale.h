@@ -17,6 +17,8 @@ public:
 
     QString name() const { return m_name; }
     QColor colorAt(float t) const;
+    // The same colour, opaque, without building a QColor: colouring runs per vertex.
+    QRgb rgbAt(float t) const;
     // The gradient spread over rect from its top-left to its bottom-right corner.
     QLinearGradient gradientFor(const QRect &rect) const;
 

@@ -54,7 +54,7 @@ void FileStl::computeColors()
                                 value = (p.z() - m_minimum.z()) / m_range.z();
                                 break;
                             }
-                            t.colors[k] = scale.colorAt(value);
+                            t.colors[k] = VertexColor::fromRgba(scale.rgbAt(value));
                         }
                     }
                 });

@@ -1,6 +1,5 @@
 #include "model/FileStl.h"
 #include "model/Parallel.h"
-#include "model/PointHash.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -41,11 +40,10 @@ QString FileStl::slice(int count)
     QElapsedTimer timer;
     timer.start();
     const size_t planes = size_t(std::max(count, 0));
-    const float cellSize = PointHash::cellSizeFor(m_triangles);
     m_slices.clear();
     m_slices.reserve(planes);
     for (size_t i = 0; i < planes; ++i)
-        m_slices.push_back(std::make_shared<SliceStl>(cellSize));
+        m_slices.push_back(std::make_shared<SliceStl>());
     if (!isLoaded() || planes == 0)
         return formatElapsed(timer.elapsed());
 
@@ -122,6 +120,7 @@ QString FileStl::slice(int count)
     };
     forEachPart(planes, parts, [&](int, size_t begin, size_t end) {
         std::vector<Crossing> active, next;
+        std::vector<QVector3D> ends;
         std::vector<int> earlier;
         for (size_t f = 0; f < begin; ++f) {
             for (int j = start[f]; j < start[f + 1]; ++j) {
@@ -146,13 +145,17 @@ QString FileStl::slice(int count)
             for (; fresh != freshEnd; ++fresh)
                 next.push_back(crossing(*fresh));
             active.swap(next);
-            SliceStl &slice = *m_slices[i];
             const float z = heights[i];
+            ends.clear();
             for (const Crossing &c : active) {
                 QVector3D p, q;
-                if (cut(c.a, c.b, c.c, z, p, q))
-                    slice.addSegment(p, q);
+                if (cut(c.a, c.b, c.c, z, p, q)) {
+                    ends.push_back(p);
+                    ends.push_back(q);
+                }
             }
+            SliceStl &slice = *m_slices[i];
+            slice.addSegments(ends);
             slice.buildContours();
         }
     });

@@ -65,42 +65,81 @@ PointHash::PointHash(float cellSize)
     m_shift = 64 - initialBits;
 }
 
-float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
+namespace {
+
+// Extent and edge lengths of a sample of a point set, for choosing a cell size.
+class Sample
 {
-    const size_t samples = std::min<size_t>(triangles.size(), 1024);
-    std::vector<float> lengths;
-    lengths.reserve(samples * 3);
-    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-    float high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (size_t s = 0; s < samples; ++s) {
-        const TriangleStl &t = triangles[s * triangles.size() / samples];
-        const QVector3D v[3] = {t.vertex(1), t.vertex(2), t.vertex(3)};
-        for (int e = 0; e < 3; ++e) {
-            const QVector3D d = v[e] - v[(e + 1) % 3];
-            const float length = std::max({std::fabs(d.x()), std::fabs(d.y()), std::fabs(d.z())});
-            if (std::isfinite(length) && length > 0.0f)
-                lengths.push_back(length);
+public:
+    void addEdge(const QVector3D &a, const QVector3D &b)
+    {
+        const QVector3D d = a - b;
+        const float length = std::max({std::fabs(d.x()), std::fabs(d.y()), std::fabs(d.z())});
+        if (std::isfinite(length) && length > 0.0f)
+            lengths.push_back(length);
+        for (const QVector3D &v : {a, b}) {
             for (int c = 0; c < 3; ++c) {
-                if (std::isfinite(v[e][c])) {
-                    low[c] = std::min(low[c], v[e][c]);
-                    high[c] = std::max(high[c], v[e][c]);
+                if (std::isfinite(v[c])) {
+                    low[c] = std::min(low[c], v[c]);
+                    high[c] = std::max(high[c], v[c]);
                 }
             }
         }
     }
-    if (lengths.empty())
-        return 1.0f;
-    auto middle = lengths.begin() + lengths.size() / 2;
-    std::nth_element(lengths.begin(), middle, lengths.end());
-    // Long slivers (a finely divided cylinder, say) make the typical edge as long as the
-    // model, which would put every point of a cut into a handful of cells. Cells no wider
-    // than the extent spread over the point count keep the buckets short for any mesh.
-    const double extent =
-        std::max({double(high[0]) - low[0], double(high[1]) - low[1], double(high[2]) - low[2]});
-    const double spread = extent / std::sqrt(double(triangles.size()));
-    if (std::isfinite(spread) && spread > 0.0 && spread < double(*middle))
-        return float(spread);
-    return *middle;
+
+    // The median edge length, but no more than the extent spread over count points: long
+    // slivers (a finely divided cylinder, say) or a scatter of large triangles have long
+    // edges among closely packed points, which would put the points into a handful of cells.
+    float cellSize(size_t count)
+    {
+        if (lengths.empty())
+            return 1.0f;
+        auto middle = lengths.begin() + lengths.size() / 2;
+        std::nth_element(lengths.begin(), middle, lengths.end());
+        const double extent = std::max(
+            {double(high[0]) - low[0], double(high[1]) - low[1], double(high[2]) - low[2]});
+        const double spread = extent / std::sqrt(double(std::max<size_t>(count, 1)));
+        if (std::isfinite(spread) && spread > 0.0 && spread < double(*middle))
+            return float(spread);
+        return *middle;
+    }
+
+    std::vector<float> lengths;
+
+private:
+    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+};
+
+const size_t sampleSize = 1024;
+
+} // namespace
+
+float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
+{
+    const size_t samples = std::min(triangles.size(), sampleSize);
+    Sample sample;
+    sample.lengths.reserve(samples * 3);
+    for (size_t s = 0; s < samples; ++s) {
+        const TriangleStl &t = triangles[s * triangles.size() / samples];
+        const QVector3D v[3] = {t.vertex(1), t.vertex(2), t.vertex(3)};
+        for (int e = 0; e < 3; ++e)
+            sample.addEdge(v[e], v[(e + 1) % 3]);
+    }
+    return sample.cellSize(triangles.size());
+}
+
+float PointHash::cellSizeForSegments(const std::vector<QVector3D> &ends)
+{
+    const size_t segments = ends.size() / 2;
+    const size_t samples = std::min(segments, sampleSize);
+    Sample sample;
+    sample.lengths.reserve(samples);
+    for (size_t s = 0; s < samples; ++s) {
+        const size_t i = s * segments / samples;
+        sample.addEdge(ends[2 * i], ends[2 * i + 1]);
+    }
+    return sample.cellSize(segments);
 }
 
 std::uint64_t PointHash::bucketOf(double x, double y, double z) const

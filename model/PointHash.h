@@ -19,6 +19,8 @@ public:
 
     // A cell size that puts a few points of typical triangles in each cell.
     static float cellSizeFor(const std::vector<TriangleStl> &triangles);
+    // The same for the points of segments, given end after end.
+    static float cellSizeForSegments(const std::vector<QVector3D> &ends);
 
     // Position of the first point in points[0, count()) equal to p, or -1.
     int find(const std::vector<QVector3D> &points, const QVector3D &p) const;

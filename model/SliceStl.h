@@ -59,6 +59,9 @@ public:
 
     // Adds the segment p-q, reusing the first equal point already in the slice for each end.
     void addSegment(const QVector3D &p, const QVector3D &q);
+    // Adds the segments ends[0]-ends[1], ends[2]-ends[3] and so on, as addSegment would one
+    // by one; an empty slice first fits its point search to them.
+    void addSegments(const std::vector<QVector3D> &ends);
     // Chains every edge into contours, each grown from the first edge left, attaching in
     // repeated passes over the remaining edges in order until a pass attaches nothing.
     void buildContours();

@@ -42,6 +42,13 @@ public:
     VertexColor() = default;
     VertexColor(const QColor &color) : m_rgba(color.isValid() ? color.rgba() : 0) {}
 
+    static VertexColor fromRgba(QRgb rgba)
+    {
+        VertexColor color;
+        color.m_rgba = rgba;
+        return color;
+    }
+
     operator QColor() const { return isValid() ? QColor::fromRgba(m_rgba) : QColor(); }
     bool isValid() const { return m_rgba != 0; }
     QRgb rgba() const { return m_rgba; }
