@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 
 namespace {
@@ -34,6 +36,42 @@ QString modelFile(int level)
     if (!fixtures::writeStl(name, mesh))
         return QString();
     files[level] = name;
+    return name;
+}
+
+// Meshes that are hard on point searches, 200 000 facets each, written on first use: 0, a
+// cylinder divided only around, so every facet is a sliver as tall as the model; 1, a
+// scatter of random triangles across a unit cube, crossing most planes.
+QString shapeFile(int shape)
+{
+    static std::map<int, QString> files;
+    auto found = files.find(shape);
+    if (found != files.end())
+        return found->second;
+    const int facets = 200000;
+    fixtures::Mesh mesh;
+    mesh.reserve(facets);
+    if (shape == 0) {
+        const int around = facets / 2;
+        const auto ring = [around](int i, float z) {
+            const double a = 2.0 * M_PI * (i % around) / around;
+            return QVector3D(float(std::cos(a)), float(std::sin(a)), z);
+        };
+        for (int i = 0; i < around; ++i) {
+            mesh.push_back(fixtures::facet(ring(i, 0), ring(i + 1, 0), ring(i + 1, 10)));
+            mesh.push_back(fixtures::facet(ring(i, 0), ring(i + 1, 10), ring(i, 10)));
+        }
+    } else {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const auto point = [&] { return QVector3D(unit(random), unit(random), unit(random)); };
+        for (int i = 0; i < facets; ++i)
+            mesh.push_back(fixtures::facet(point(), point(), point()));
+    }
+    const QString name = folder().filePath(QStringLiteral("shape%1.stl").arg(shape));
+    if (!fixtures::writeStl(name, mesh))
+        return QString();
+    files[shape] = name;
     return name;
 }
 
@@ -88,6 +126,23 @@ void BM_LoadAndRecompute(benchmark::State &state)
     state.counters["recomputeMs"] = recompute;
 }
 
+void BM_LoadAndRecomputeShape(benchmark::State &state)
+{
+    const QString file = shapeFile(int(state.range(0)));
+    FileStl model;
+    for (auto _ : state) {
+        if (file.isEmpty() || !model.load(file)) {
+            state.SkipWithError("cannot write or load the generated model");
+            break;
+        }
+    }
+    state.counters["triangles"] = model.triangleCount();
+    int points = 0;
+    for (const auto &slice : model.slices())
+        points += int(slice->points().size());
+    state.counters["slicePoints"] = points;
+}
+
 void BM_Smooth(benchmark::State &state)
 {
     const double before = statusKiB("VmRSS");
@@ -121,6 +176,8 @@ void BM_Slice(benchmark::State &state)
 
 // Arguments: subdivision level (0: 70 000, 2: 1 120 000, 3: 4 480 000 facets) [, planes].
 BENCHMARK(BM_LoadAndRecompute)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// Argument: 0 slivers, 1 random triangles.
+BENCHMARK(BM_LoadAndRecomputeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Smooth)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slice)
     ->Args({0, 50})
