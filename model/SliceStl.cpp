@@ -66,9 +66,8 @@ void SliceStl::addSegment(const QVector3D &p, const QVector3D &q)
 
 void SliceStl::addSegments(const std::vector<QVector3D> &ends)
 {
-    if (m_points.empty()) {
+    if (m_points.empty())
         m_hash = PointHash(PointHash::cellSizeForSegments(ends));
-    }
     m_edges.reserve(m_edges.size() + ends.size() / 2);
     for (size_t i = 0; i + 1 < ends.size(); i += 2)
         addSegment(ends[i], ends[i + 1]);
