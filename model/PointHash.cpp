@@ -71,6 +71,8 @@ namespace {
 class Sample
 {
 public:
+    explicit Sample(size_t edges) { lengths.reserve(edges); }
+
     void addEdge(const QVector3D &a, const QVector3D &b)
     {
         const QVector3D d = a - b;
@@ -104,9 +106,8 @@ public:
         return *middle;
     }
 
-    std::vector<float> lengths;
-
 private:
+    std::vector<float> lengths;
     float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
     float high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
 };
@@ -118,8 +119,7 @@ const size_t sampleSize = 1024;
 float PointHash::cellSizeFor(const std::vector<TriangleStl> &triangles)
 {
     const size_t samples = std::min(triangles.size(), sampleSize);
-    Sample sample;
-    sample.lengths.reserve(samples * 3);
+    Sample sample(samples * 3);
     for (size_t s = 0; s < samples; ++s) {
         const TriangleStl &t = triangles[s * triangles.size() / samples];
         const QVector3D v[3] = {t.vertex(1), t.vertex(2), t.vertex(3)};
@@ -133,8 +133,7 @@ float PointHash::cellSizeForSegments(const std::vector<QVector3D> &ends)
 {
     const size_t segments = ends.size() / 2;
     const size_t samples = std::min(segments, sampleSize);
-    Sample sample;
-    sample.lengths.reserve(samples);
+    Sample sample(samples);
     for (size_t s = 0; s < samples; ++s) {
         const size_t i = s * segments / samples;
         sample.addEdge(ends[2 * i], ends[2 * i + 1]);
