@@ -8,6 +8,7 @@
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
+#include "model/SaveFile.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QActionGroup>
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QImageWriter>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -375,16 +375,15 @@ void MainWindow::slotMenuFileSaveAs()
         return;
     }
 
-    QImageWriter writer(fileName);
+    QString error;
     bool written;
     {
         WaitCursor wait;
-        written = writer.write(grabView());
+        written = saveImage(grabView(), fileName, &error);
     }
     if (!written)
-        showError(
-            tr("Save Stl binary 3D file"),
-            tr("The image \"%1\" could not be written.\n%2").arg(fileName, writer.errorString()));
+        showError(tr("Save Stl binary 3D file"),
+                  tr("The image \"%1\" could not be written.\n%2").arg(fileName, error));
 }
 
 void MainWindow::showError(const QString &title, const QString &text)

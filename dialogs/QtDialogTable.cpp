@@ -3,6 +3,7 @@
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
+#include "model/SaveFile.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtTableStl.h"
 
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
 {
@@ -164,16 +164,15 @@ void QtDialogTable::slotPushButtonSave()
     bool written = false;
     {
         const WaitCursor waitCursor;
-        // Written to a temporary file and renamed over the target, so a failed save leaves
-        // an existing file as it was.
-        QSaveFile file(fileName);
-        written = file.open(QIODevice::WriteOnly) && writeReport([&file](const QString &piece) {
-                      const QByteArray bytes = piece.toUtf8();
-                      return file.write(bytes) == bytes.size();
-                  }) &&
-                  file.commit();
-        if (!written)
-            error = file.errorString();
+        written = saveFile(
+            fileName,
+            [this](QIODevice &device, QString *) {
+                return writeReport([&device](const QString &piece) {
+                    const QByteArray bytes = piece.toUtf8();
+                    return writeAll(device, bytes.constData(), bytes.size());
+                });
+            },
+            &error);
     }
     if (!written)
         QMessageBox::warning(

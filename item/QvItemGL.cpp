@@ -1,10 +1,10 @@
 #include "item/QvItemGL.h"
 
 #include "item/MaterialPreset.h"
+#include "model/SaveFile.h"
 
 #include <QFile>
 #include <QOpenGLTexture>
-#include <QSaveFile>
 #include <QtEndian>
 #include <QtGui/qopengl.h>
 
@@ -119,15 +119,12 @@ bool QvItemGL::saveMaterial(const QString &fileName, QString *error) const
 {
     unsigned char bytes[recordBytes];
     encodeRecord(bytes);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char *>(bytes), sizeof bytes) != qint64(sizeof bytes) ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveFile(
+        fileName,
+        [&bytes](QIODevice &device, QString *) {
+            return writeAll(device, reinterpret_cast<const char *>(bytes), sizeof bytes);
+        },
+        error);
 }
 
 bool QvItemGL::setTexture(const QImage &image)

@@ -1,10 +1,10 @@
 #include "model/CHash.h"
 
 #include "model/LargePages.h"
+#include "model/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
 #include <cstdint>
@@ -114,25 +114,13 @@ bool CHash::write(const QString &fileName, QString *error) const
         setError(error, QStringLiteral("Nothing to save: no file is loaded."));
         return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(
-            error,
-            QStringLiteral("Cannot save \"%1\": %2.").arg(shown(fileName), file.errorString()));
-        return false;
-    }
-    const char *p = reinterpret_cast<const char *>(m_image.get());
-    qint64 done = 0;
-    while (done < m_size) {
-        const qint64 n = file.write(p + done, m_size - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    if (done != m_size || !file.commit()) {
+    const char *bytes = reinterpret_cast<const char *>(m_image.get());
+    QString reason;
+    if (!saveFile(
+            fileName, [&](QIODevice &device, QString *) { return writeAll(device, bytes, m_size); },
+            &reason)) {
         setError(error, QStringLiteral("Cannot save \"%1\": %2. The file was left as it was.")
-                            .arg(shown(fileName), file.errorString()));
-        file.cancelWriting();
+                            .arg(shown(fileName), reason));
         return false;
     }
     return true;

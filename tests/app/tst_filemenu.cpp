@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
+#include "FileSizeLimit.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
 #include "WindowDriver.h"
@@ -284,6 +287,40 @@ private slots:
         QVERIFY(window.isWindowModified());
     }
 
+    // A 684-byte model stays in the write buffer until the end; a disk found full only then
+    // must still keep the old file, the edits and the mark, and say why.
+    void saveOntoFullDiskKeepsFileAndMark()
+    {
+        MainWindow window;
+        showWindow(window);
+        const QString path = copyOf(cubePath, "full-disk.stl");
+        QVERIFY(open(window, path));
+        QVERIFY(rotate(window));
+        const QByteArray edited = QByteArray(reinterpret_cast<const char *>(model(window)->data()),
+                                             int(model(window)->size()));
+
+        QString message;
+        const auto keepText = [&message](QWidget *modal) {
+            message = qobject_cast<QMessageBox *>(modal)->text();
+            pressButton(QMessageBox::Ok)(modal);
+        };
+        {
+            const FileSizeLimit full{100};
+            QVERIFY(full.isActive());
+            QVERIFY(run(command(window, "Save"), {keepText}, {"QMessageBox"}));
+        }
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(message));
+        QCOMPARE(StlFixture::readFile(path), cubeBytes);
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(window.windowTitle(), title(path));
+
+        command(window, "Save")->trigger();
+        QCOMPARE(StlFixture::readFile(path), edited);
+        QVERIFY(!window.isWindowModified());
+    }
+
     void saveAsModelMovesTheCurrentFile()
     {
         MainWindow window;
@@ -345,6 +382,31 @@ private slots:
         QVERIFY(run(command(window, "Save as..."),
                     {chooseFile(target, "PNG file (*.png)"), pressButton(QMessageBox::Ok)},
                     {"QFileDialog", "QMessageBox"}));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(window.windowTitle(), title(cubePath));
+    }
+
+    void saveAsImageOntoFullDisk()
+    {
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(open(window, cubePath));
+        const QString target = dir.filePath("full-disk.png");
+        QFile::remove(target);
+        QString message;
+        const auto keepText = [&message](QWidget *modal) {
+            message = qobject_cast<QMessageBox *>(modal)->text();
+            pressButton(QMessageBox::Ok)(modal);
+        };
+        {
+            const FileSizeLimit full{100};
+            QVERIFY(full.isActive());
+            QVERIFY(run(command(window, "Save as..."),
+                        {chooseFile(target, "PNG file (*.png)"), keepText},
+                        {"QFileDialog", "QMessageBox"}));
+        }
+        QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(message));
         QVERIFY(!QFile::exists(target));
         QCOMPARE(window.windowTitle(), title(cubePath));
     }

@@ -1,11 +1,14 @@
+#include "FileSizeLimit.h"
 #include "StlFixture.h"
 #include "model/FileStl.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
+#include <cerrno>
 #include <cstring>
-#include <sys/resource.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace StlFixture;
 
@@ -281,37 +284,94 @@ private slots:
         QCOMPARE(readFile(path("old.stl")), readFile(path("new.stl")));
     }
 
-    // A write cut short (here by the file size limit) leaves the previous file as it was
-    // and no temporary file behind.
+    // A write cut short (here by the file size limit, as a full disk would) leaves the
+    // previous file as it was and no temporary file behind, whether the image fits in the
+    // write buffer or not.
+    void failedWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<int>("facets");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("one facet, nothing fits") << 1 << 0;
+        QTest::newRow("one cube, header fits") << 12 << 100;
+        QTest::newRow("exactly one write buffer") << 326 << 4096;
+        QTest::newRow("one byte short of the image") << 326 << 16383;
+        QTest::newRow("many write buffers") << 4800 << 4096;
+    }
     void failedWriteKeepsOldFile()
     {
+        QFETCH(int, facets);
+        QFETCH(int, limit);
         QVERIFY(writeFile(path("target.stl"), "the old file"));
-        Binary big{paddedHeader("big"), {}, {}, {}};
-        for (int i = 0; i < 400; ++i)
-            big.facets << unitCube();
-        QVERIFY(writeFile(path("big.stl"), big.bytes()));
+        Binary model{paddedHeader("model"), {}, {}, {}};
+        while (model.facets.size() < facets)
+            model.facets << unitCube();
+        model.facets.resize(facets);
+        QVERIFY(writeFile(path("model.stl"), model.bytes()));
         FileStl stl;
-        QVERIFY(stl.load(path("big.stl")));
+        QVERIFY(stl.load(path("model.stl")));
 
         const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
-        rlimit old;
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         QString error;
-        const bool written = stl.write(path("target.stl"), &error);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-
+        bool written;
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.isActive());
+            written = stl.write(path("target.stl"), &error);
+        }
         QVERIFY(!written);
         QVERIFY2(error.contains(QDir::toNativeSeparators(path("target.stl"))), qPrintable(error));
+        QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
         QCOMPARE(readFile(path("target.stl")), QByteArray("the old file"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+        QVERIFY(stl.write(path("target.stl")));
+        QCOMPARE(readFile(path("target.stl")), model.bytes());
+    }
 
+    void writeToMissingFolderFails()
+    {
+        QVERIFY(writeFile(path("cube.stl"), Binary{paddedHeader("c"), unitCube(), {}, {}}.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("cube.stl")));
+        QString error;
         QVERIFY(!stl.write(path("nowhere/target.stl"), &error));
         QVERIFY2(error.contains("nowhere"), qPrintable(error));
+    }
+
+    // The same on a real file system that is full: a small tmpfs, which only root can mount.
+    void saveOntoFullFileSystemKeepsOldFile()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root; the file size limit covers the rest");
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        if (mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0,
+                  "size=64k") != 0)
+            QSKIP("this machine lets no tmpfs be mounted here");
+        const auto unmount = qScopeGuard(
+            [&] { umount2(QFile::encodeName(mountPoint.path()).constData(), MNT_DETACH); });
+
+        QVERIFY(writeFile(path("cube.stl"), Binary{paddedHeader("c"), unitCube(), {}, {}}.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("cube.stl")));
+        stl.rotate(90.0f, 0);
+        const QString target = mountPoint.filePath("target.stl");
+        QVERIFY(stl.write(target));
+        const QByteArray old = readFile(target);
+        stl.rotate(90.0f, 0);
+
+        QFile filler(mountPoint.filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+
+        QString error;
+        QVERIFY(!stl.write(target, &error));
+        QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(error));
+        QCOMPARE(readFile(target), old);
+        QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files),
+                 QStringList({"filler", "target.stl"}));
     }
 };
 

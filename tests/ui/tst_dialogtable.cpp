@@ -1,4 +1,5 @@
 #include "FileDialogAnswer.h"
+#include "FileSizeLimit.h"
 #include "StlFixture.h"
 #include "app/MainWindow.h"
 #include "dialogs/QtDialogTable.h"
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 using namespace StlFixture;
 
@@ -37,6 +40,7 @@ private slots:
     void headerEditReachesTheModel();
     void saveWritesTheClipboardText();
     void failedSaveIsReported();
+    void fullDiskKeepsTheOldFile();
     void columnsShareTheViewport_data();
     void columnsShareTheViewport();
     void cellsDrawnOnlyWithVisibleCentre();
@@ -321,6 +325,38 @@ void TestDialogTable::failedSaveIsReported()
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The text of one triangle fits in the write buffer: a full disk shows only at the flush.
+void TestDialogTable::fullDiskKeepsTheOldFile()
+{
+    QVERIFY(load(singleTriangle()));
+    QtDialogTable dialog(view);
+    QPushButton *save = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "Save to text file...")
+            save = button;
+    QVERIFY(save);
+
+    const QString path = dir.filePath("old.txt");
+    QVERIFY(writeFile(path, "old text"));
+    QString message;
+    int asked = 0;
+    answerNextFileDialog(path, &asked);
+    // Yes to replacing the file, then the message about the failure.
+    answerNextModal<QMessageBox>([&message](QMessageBox *box) {
+        answerNextMessageBox(&message);
+        box->button(QMessageBox::Yes)->click();
+    });
+    {
+        const FileSizeLimit full{100};
+        QVERIFY(full.isActive());
+        save->click();
+    }
+    QCOMPARE(asked, 1);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
+    QCOMPARE(readFile(path), QByteArray("old text"));
 }
 
 void TestDialogTable::columnsShareTheViewport_data()

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "item/MaterialPreset.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -5,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -172,6 +174,39 @@ private slots:
         error.clear();
         QVERIFY(!item.saveMaterial(dir.path(), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A material file is far smaller than the write buffer, so a full disk shows only when
+    // the buffer is flushed; the old file must survive that.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("nothing fits") << 0;
+        QTest::newRow("part fits") << 20;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("old.mat");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("old material"), qint64(12));
+        old.close();
+        QvItemGLStl item;
+        item.setMaterial(0);
+        QString error;
+        bool saved;
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.isActive());
+            saved = item.saveMaterial(path, &error);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old material"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList("old.mat"));
     }
 
     void nullImageKeepsTheTexture()
