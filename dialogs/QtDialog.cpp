@@ -16,7 +16,7 @@ QtDialog::QtDialog(QWidget *parent)
     dialogButtonBox->addButton(QDialogButtonBox::Ok);
     dialogButtonOk = dialogButtonBox->button(QDialogButtonBox::Ok);
     dialogButtonOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(dialogButtonOk, SIGNAL(clicked()), this, SLOT(slotDialogButtonOk()));
+    connect(dialogButtonOk, &QPushButton::clicked, this, &QtDialog::slotDialogButtonOk);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(groupBox, 0, 0);

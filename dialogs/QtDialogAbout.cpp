@@ -33,7 +33,7 @@ QtDialogAbout::QtDialogAbout(QWidget *parent)
     auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     QPushButton *buttonOk = buttonBox->button(QDialogButtonBox::Ok);
     buttonOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(buttonOk, SIGNAL(clicked()), this, SLOT(slotDialogButtonOk()));
+    connect(buttonOk, &QPushButton::clicked, this, &QtDialogAbout::slotDialogButtonOk);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(groupBox, 0, 0);

@@ -39,11 +39,15 @@ QtDialogOptions::QtDialogOptions(QtWidgetGLStl *view, QWidget *parent)
     gridLayout->addWidget(groupLegend);
     gridLayout->addWidget(checkBox);
 
-    connect(pushButtonColor11, SIGNAL(colorChanged()), this, SLOT(slotPushButtonColor11()));
-    connect(pushButtonColor12, SIGNAL(colorChanged()), this, SLOT(slotPushButtonColor12()));
-    connect(pushButtonColor21, SIGNAL(colorChanged()), this, SLOT(slotPushButtonColor21()));
-    connect(pushButtonColor22, SIGNAL(colorChanged()), this, SLOT(slotPushButtonColor22()));
-    connect(checkBox, SIGNAL(clicked(bool)), this, SLOT(slotCheckBox3(const bool &)));
+    connect(pushButtonColor11, &QtPushButtonColor::colorChanged, this,
+            &QtDialogOptions::slotPushButtonColor11);
+    connect(pushButtonColor12, &QtPushButtonColor::colorChanged, this,
+            &QtDialogOptions::slotPushButtonColor12);
+    connect(pushButtonColor21, &QtPushButtonColor::colorChanged, this,
+            &QtDialogOptions::slotPushButtonColor21);
+    connect(pushButtonColor22, &QtPushButtonColor::colorChanged, this,
+            &QtDialogOptions::slotPushButtonColor22);
+    connect(checkBox, &QCheckBox::clicked, this, &QtDialogOptions::slotCheckBox3);
     refresh();
 }
 

@@ -23,7 +23,8 @@ QtDialogProgress::QtDialogProgress(QWidget *parent)
 
     dialogButtonCancel = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
     dialogButtonCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    connect(dialogButtonCancel, SIGNAL(clicked()), this, SLOT(slotDialogButtonCancel()));
+    connect(dialogButtonCancel, &QPushButton::clicked, this,
+            &QtDialogProgress::slotDialogButtonCancel);
 
     gridLayout->addWidget(progressBar, 0, 0);
     gridLayout->addWidget(label, 1, 0);

@@ -28,7 +28,8 @@ QtDialogRotate::QtDialogRotate(QtWidgetGLStl *view, QWidget *parent) : QtDialog(
 
     dialogButtonCancel = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
     dialogButtonCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    connect(dialogButtonCancel, SIGNAL(clicked()), this, SLOT(slotDialogButtonCancel()));
+    connect(dialogButtonCancel, &QPushButton::clicked, this,
+            &QtDialogRotate::slotDialogButtonCancel);
 
     gridLayout->addWidget(label, 0, 0);
     gridLayout->addWidget(lineEditAngle, 0, 1);

@@ -27,7 +27,8 @@ QtDialogScale::QtDialogScale(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
 
     dialogButtonCancel = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
     dialogButtonCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    connect(dialogButtonCancel, SIGNAL(clicked()), this, SLOT(slotDialogButtonCancel()));
+    connect(dialogButtonCancel, &QPushButton::clicked, this,
+            &QtDialogScale::slotDialogButtonCancel);
 
     gridLayout->addWidget(labelX, 0, 0);
     gridLayout->addWidget(lineEditX, 0, 1);

@@ -29,11 +29,11 @@ QtDialogScientific::QtDialogScientific(QtWidgetGLStl *view, QWidget *parent)
     gridLayout->addWidget(comboBoxScaleValue, 1, 1);
     gridLayout->addWidget(checkBox, 2, 0);
 
-    connect(comboBoxScale, SIGNAL(currentIndexChanged(int)), this,
-            SLOT(slotComboBoxScale(const int &)));
-    connect(comboBoxScaleValue, SIGNAL(currentIndexChanged(int)), this,
-            SLOT(slotComboBoxScaleValue(const int &)));
-    connect(checkBox, SIGNAL(clicked(bool)), this, SLOT(slotCheckBox(const bool &)));
+    connect(comboBoxScale, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &QtDialogScientific::slotComboBoxScale);
+    connect(comboBoxScaleValue, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &QtDialogScientific::slotComboBoxScaleValue);
+    connect(checkBox, &QCheckBox::clicked, this, &QtDialogScientific::slotCheckBox);
     refresh();
 }
 

@@ -30,9 +30,9 @@ QtDialogSlice::QtDialogSlice(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     gridLayout->addWidget(checkBox, 1, 0, 1, 2);
     gridLayout->addWidget(slider, 0, 2, 2, 1);
 
-    connect(spinBox, SIGNAL(valueTimed(const int &)), this, SLOT(slotSpinBox(const int &)));
-    connect(checkBox, SIGNAL(clicked(bool)), this, SLOT(slotCheckBox(const bool &)));
-    connect(slider, SIGNAL(valueChanged(int)), this, SLOT(slotSlider(const int &)));
+    connect(spinBox, &QtSpinBox::valueTimed, this, &QtDialogSlice::slotSpinBox);
+    connect(checkBox, &QCheckBox::clicked, this, &QtDialogSlice::slotCheckBox);
+    connect(slider, &QSlider::valueChanged, this, &QtDialogSlice::slotSlider);
     refresh();
 }
 

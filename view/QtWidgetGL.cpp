@@ -13,7 +13,7 @@
 QtWidgetGL::QtWidgetGL(QWidget *parent) : QOpenGLWidget(parent)
 {
     auto *timer = new QTimer(this);
-    connect(timer, SIGNAL(timeout()), this, SLOT(slotTimer()));
+    connect(timer, &QTimer::timeout, this, &QtWidgetGL::slotTimer);
     timer->start(40);
 }
 

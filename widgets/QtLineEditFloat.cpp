@@ -19,7 +19,7 @@ QtLineEditFloat::QtLineEditFloat(QWidget *parent)
     setValidator(validator);
     setAlignment(Qt::AlignRight);
     timer->setSingleShot(true);
-    connect(timer, SIGNAL(timeout()), this, SLOT(slotTimer()));
+    connect(timer, &QTimer::timeout, this, &QtLineEditFloat::slotTimer);
 }
 
 void QtLineEditFloat::setValue(const float &value)

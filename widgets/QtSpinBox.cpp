@@ -6,7 +6,7 @@ QtSpinBox::QtSpinBox(QWidget *parent) : QSpinBox(parent), timer(new QTimer(this)
 {
     setAlignment(Qt::AlignRight);
     timer->setSingleShot(true);
-    connect(timer, SIGNAL(timeout()), this, SLOT(slotTimer()));
+    connect(timer, &QTimer::timeout, this, &QtSpinBox::slotTimer);
     // Nothing was reported yet; a focus loss reports only a value the user changed.
     lastValue = value();
 }
