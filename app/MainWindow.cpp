@@ -29,32 +29,158 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
 
-struct ActionOptions
+enum class MenuId
 {
-    bool checkable = false;
-    QActionGroup *group = nullptr;
-    QKeySequence::StandardKey shortcut = QKeySequence::UnknownKey;
-    QString statusTip;
+    File,
+    Edit,
+    Visualization,
+    Material,
+    Texture,
+    Tools,
+    Help
 };
 
-template <typename Handler>
-QAction *addMenuAction(MainWindow *window, QMenu *menu, const QIcon &icon, const QString &text,
-                       Handler handler, const ActionOptions &options = {})
+// Where a command's icon comes from: a generated icon under :/icons/, a texture image, a
+// standard icon of the style, or none.
+struct IconSource
 {
-    auto *action = new QAction(icon, text, window);
-    action->setCheckable(options.checkable);
-    if (options.shortcut != QKeySequence::UnknownKey)
-        action->setShortcut(options.shortcut);
-    action->setStatusTip(options.statusTip.isEmpty() ? text : options.statusTip);
-    QObject::connect(action, &QAction::triggered, window, handler);
-    if (options.group)
-        options.group->addAction(action);
-    menu->addAction(action);
-    return action;
+    enum Kind
+    {
+        None,
+        Generated,
+        Texture,
+        Standard
+    } kind = None;
+    const char *name = nullptr;
+    QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
+};
+
+IconSource generated(const char *name)
+{
+    return {IconSource::Generated, name};
+}
+
+IconSource texture(const char *name)
+{
+    return {IconSource::Texture, name};
+}
+
+IconSource standard(QStyle::StandardPixmap pixmap)
+{
+    return {IconSource::Standard, nullptr, pixmap};
+}
+
+// One row of the menus: a command, or a menu placed inside another. The modifiers read as the
+// row's options, so that every row of the table stays on one line.
+struct Command
+{
+    enum Check
+    {
+        Plain,
+        Checkable,
+        Exclusive
+    };
+
+    Command(MenuId menu, const QString &text, IconSource icon, void (MainWindow::*handler)())
+        : menu(menu), text(text), icon(icon), handler(handler)
+    {}
+    Command(MenuId menu, const QString &text, IconSource icon,
+            void (MainWindow::*toggled)(const bool &))
+        : menu(menu), text(text), icon(icon), toggled(toggled), check(Checkable)
+    {}
+    static Command submenuOf(MenuId menu, MenuId inner)
+    {
+        Command command(menu, QString(), {}, static_cast<void (MainWindow::*)()>(nullptr));
+        command.submenu = inner;
+        command.isSubmenu = true;
+        return command;
+    }
+
+    Command exclusive() &&
+    {
+        check = Exclusive;
+        return std::move(*this);
+    }
+    Command key(QKeySequence::StandardKey standardKey) &&
+    {
+        shortcut = standardKey;
+        return std::move(*this);
+    }
+    Command tip(const QString &text) &&
+    {
+        statusTip = text;
+        return std::move(*this);
+    }
+    Command separated() &&
+    {
+        separatorBefore = true;
+        return std::move(*this);
+    }
+    Command keep(QAction **action) &&
+    {
+        store = action;
+        return std::move(*this);
+    }
+
+    MenuId menu;
+    QString text;
+    IconSource icon;
+    void (MainWindow::*handler)() = nullptr;
+    void (MainWindow::*toggled)(const bool &) = nullptr;
+    Check check = Plain;
+    QKeySequence::StandardKey shortcut = QKeySequence::UnknownKey;
+    QString statusTip;
+    bool separatorBefore = false;
+    QAction **store = nullptr;
+    MenuId submenu = MenuId::File;
+    bool isSubmenu = false;
+};
+
+struct Bar
+{
+    MenuId menu;
+    Qt::ToolButtonStyle buttonStyle;
+    Qt::ToolBarArea area;
+};
+
+QIcon makeIcon(const IconSource &source, const QStyle *style)
+{
+    switch (source.kind) {
+    case IconSource::Generated:
+        return MainWindow::maskedIcon(QStringLiteral(":/icons/") + QLatin1String(source.name) +
+                                      QStringLiteral(".png"));
+    case IconSource::Texture:
+        return QIcon(QStringLiteral(":/texture/") + QLatin1String(source.name) +
+                     QStringLiteral(".jpg"));
+    case IconSource::Standard:
+        return style->standardIcon(source.standard);
+    case IconSource::None:
+        break;
+    }
+    return QIcon();
+}
+
+// A tool bar shows its menu's commands, without the menus placed inside it and without a
+// separator that would stand next to another one.
+QList<QAction *> toolBarActions(const QMenu *menu)
+{
+    QList<QAction *> actions;
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            continue;
+        if (action->isSeparator() && (actions.isEmpty() || actions.constLast()->isSeparator()))
+            continue;
+        actions << action;
+    }
+    return actions;
 }
 
 } // namespace
@@ -68,186 +194,135 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         std::make_unique<QtDialogManager>(widgetGLStl.get(), fileMenuManager.get(), this);
     setStatusBar(new QStatusBar(this));
 
+    QAction *actionSolid = nullptr;
+    QAction *actionLighting = nullptr;
+    QAction *actionPerl = nullptr;
+    QAction *actionBone = nullptr;
+
+    using M = MenuId;
+    using C = Command;
+    // clang-format off
+    const std::vector<Command> commands = {
+        C(M::File, tr("Open..."), standard(QStyle::SP_DialogOpenButton), &MainWindow::slotMenuFileOpen).key(QKeySequence::Open).tip(tr("Open Stl binary 3D file")),
+        C(M::File, tr("Save"), generated("filesave"), &MainWindow::slotMenuFileSave).tip(tr("Save Stl binary 3D file")).separated(),
+        C(M::File, tr("Save as..."), generated("filesaveas"), &MainWindow::slotMenuFileSaveAs).tip(tr("Save as Stl binary 3D file")),
+        C(M::File, tr("Print..."), generated("fileprint"), &MainWindow::slotMenuFilePrint).key(QKeySequence::Print).separated(),
+        C(M::File, tr("Print preview..."), generated("fileprintpreview"), &MainWindow::slotMenuFilePrintPreview),
+        C(M::File, tr("Exit"), standard(QStyle::SP_DialogCloseButton), &MainWindow::slotMenuFileExit).key(QKeySequence::Quit).separated(),
+
+        C(M::Edit, tr("Copy"), generated("editcopy"), &MainWindow::slotMenuEditCopy).key(QKeySequence::Copy),
+
+        C(M::Visualization, tr("Point"), generated("visualizationpoint"), &MainWindow::slotMenuVisualizationPoint).exclusive(),
+        C(M::Visualization, tr("Mesh"), generated("visualizationmesh"), &MainWindow::slotMenuVisualizationMesh).exclusive(),
+        C(M::Visualization, tr("Solid"), generated("visualizationsolid"), &MainWindow::slotMenuVisualizationSolid).exclusive().keep(&actionSolid),
+        C(M::Visualization, tr("Slice..."), generated("visualizationslice"), &MainWindow::slotMenuVisualizationSlice).exclusive(),
+        C(M::Visualization, tr("Scientific..."), generated("visualizationscientific"), &MainWindow::slotMenuVisualizationScientific).exclusive(),
+        C(M::Visualization, tr("Blending"), generated("visualizationblending"), &MainWindow::slotMenuVisualizationBlending).separated(),
+        C(M::Visualization, tr("Lighting"), generated("visualizationlighting"), &MainWindow::slotMenuVisualizationLighting).keep(&actionLighting),
+        C(M::Visualization, tr("Smoothing..."), generated("visualizationsmoothing"), &MainWindow::slotMenuVisualizationSmoothing).keep(&actionSmoothing),
+        C(M::Visualization, tr("Texturing"), generated("visualizationtexturing"), &MainWindow::slotMenuVisualizationTexturing),
+        C::submenuOf(M::Visualization, M::Material).separated(),
+        C::submenuOf(M::Visualization, M::Texture),
+        C(M::Visualization, tr("Options..."), standard(QStyle::SP_ComputerIcon), &MainWindow::slotMenuVisualizationOptions).separated(),
+
+        C(M::Material, tr("Brass"), generated("materialbrass"), &MainWindow::slotMenuVisualizationMaterialBrass).exclusive(),
+        C(M::Material, tr("Bronze"), generated("materialbronze"), &MainWindow::slotMenuVisualizationMaterialBronze).exclusive(),
+        C(M::Material, tr("Chrome"), generated("materialchrome"), &MainWindow::slotMenuVisualizationMaterialChrome).exclusive(),
+        C(M::Material, tr("Copper"), generated("materialcopper"), &MainWindow::slotMenuVisualizationMaterialCopper).exclusive(),
+        C(M::Material, tr("Emerald"), generated("materialemerald"), &MainWindow::slotMenuVisualizationMaterialEmerald).exclusive(),
+        C(M::Material, tr("Gold"), generated("materialgold"), &MainWindow::slotMenuVisualizationMaterialGold).exclusive(),
+        C(M::Material, tr("Jade"), generated("materialjade"), &MainWindow::slotMenuVisualizationMaterialJade).exclusive(),
+        C(M::Material, tr("Obsidian"), generated("materialobsidian"), &MainWindow::slotMenuVisualizationMaterialObsidian).exclusive(),
+        C(M::Material, tr("Perl"), generated("materialperl"), &MainWindow::slotMenuVisualizationMaterialPerl).exclusive().keep(&actionPerl),
+        C(M::Material, tr("Plastic"), generated("materialplastic"), &MainWindow::slotMenuVisualizationMaterialPlastic).exclusive(),
+        C(M::Material, tr("Rubi"), generated("materialrubi"), &MainWindow::slotMenuVisualizationMaterialRubi).exclusive(),
+        C(M::Material, tr("Sapphire"), generated("materialsapphire"), &MainWindow::slotMenuVisualizationMaterialSapphire).exclusive(),
+        C(M::Material, tr("Silver"), generated("materialsilver"), &MainWindow::slotMenuVisualizationMaterialSilver).exclusive(),
+        C(M::Material, tr("Tin"), generated("materialtin"), &MainWindow::slotMenuVisualizationMaterialTin).exclusive(),
+        C(M::Material, tr("Turquoise"), generated("materialturquoise"), &MainWindow::slotMenuVisualizationMaterialTurquoise).exclusive(),
+        C(M::Material, tr("Customize..."), {}, &MainWindow::slotMenuVisualizationMaterialCustomize).exclusive().separated(),
+
+        C(M::Texture, tr("Bone"), texture("bone"), &MainWindow::slotMenuVisualizationTextureBone).exclusive().keep(&actionBone),
+        C(M::Texture, tr("Clay"), texture("clay"), &MainWindow::slotMenuVisualizationTextureClay).exclusive(),
+        C(M::Texture, tr("Lawn"), texture("lawn"), &MainWindow::slotMenuVisualizationTextureLawn).exclusive(),
+        C(M::Texture, tr("Marble"), texture("marble"), &MainWindow::slotMenuVisualizationTextureMarble).exclusive(),
+        C(M::Texture, tr("Metallic"), texture("metallic"), &MainWindow::slotMenuVisualizationTextureMetallic).exclusive(),
+        C(M::Texture, tr("Plaster"), texture("plaster"), &MainWindow::slotMenuVisualizationTexturePlaster).exclusive(),
+        C(M::Texture, tr("Sand"), texture("sand"), &MainWindow::slotMenuVisualizationTextureSand).exclusive(),
+        C(M::Texture, tr("Soil"), texture("soil"), &MainWindow::slotMenuVisualizationTextureSoil).exclusive(),
+        C(M::Texture, tr("Stone"), texture("stone"), &MainWindow::slotMenuVisualizationTextureStone).exclusive(),
+        C(M::Texture, tr("Water"), texture("water"), &MainWindow::slotMenuVisualizationTextureWater).exclusive(),
+        C(M::Texture, tr("Wood"), texture("wood"), &MainWindow::slotMenuVisualizationTextureWood).exclusive(),
+        C(M::Texture, tr("Customize..."), {}, &MainWindow::slotMenuVisualizationTextureCustomize).exclusive().separated(),
+
+        C(M::Tools, tr("File data..."), generated("toolsfiledata"), &MainWindow::slotMenuToolsTable),
+        C(M::Tools, tr("Rotate..."), generated("toolsrotate"), &MainWindow::slotMenuToolsRotate).separated(),
+        C(M::Tools, tr("Scale..."), generated("toolsscale"), &MainWindow::slotMenuToolsScale),
+
+        C(M::Help, tr("About..."), standard(QStyle::SP_FileDialogInfoView), &MainWindow::slotMenuHelpAbout),
+    };
+    const std::vector<std::pair<MenuId, QString>> menuTitles = {
+        {M::File, tr("File")},       {M::Edit, tr("Edit")},   {M::Visualization, tr("Visualization")},
+        {M::Material, tr("Material")}, {M::Texture, tr("Texture")}, {M::Tools, tr("Tools")},
+        {M::Help, tr("Help")},
+    };
+    // The menu bar shows these menus; the others sit inside one of them.
+    const std::vector<MenuId> menuBarMenus = {M::File, M::Edit, M::Visualization, M::Tools, M::Help};
+    const std::vector<Bar> bars = {
+        {M::File, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
+        {M::Edit, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
+        {M::Visualization, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
+        {M::Tools, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
+        {M::Help, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
+        {M::Material, Qt::ToolButtonTextBesideIcon, Qt::LeftToolBarArea},
+        {M::Texture, Qt::ToolButtonTextBesideIcon, Qt::RightToolBarArea},
+    };
+    // clang-format on
+
+    std::map<MenuId, QMenu *> menus;
+    for (const auto &[id, title] : menuTitles)
+        menus[id] = new QMenu(title, this);
+    std::map<MenuId, QActionGroup *> groups;
+    for (const Command &command : commands) {
+        QMenu *menu = menus.at(command.menu);
+        if (command.separatorBefore)
+            menu->addSeparator();
+        if (command.isSubmenu) {
+            menu->addMenu(menus.at(command.submenu));
+            continue;
+        }
+        auto *action = new QAction(makeIcon(command.icon, style()), command.text, this);
+        action->setCheckable(command.check != Command::Plain);
+        if (command.check == Command::Exclusive) {
+            QActionGroup *&group = groups[command.menu];
+            if (!group)
+                group = new QActionGroup(this);
+            group->addAction(action);
+        }
+        if (command.shortcut != QKeySequence::UnknownKey)
+            action->setShortcut(command.shortcut);
+        action->setStatusTip(command.statusTip.isEmpty() ? command.text : command.statusTip);
+        if (command.handler)
+            connect(action, &QAction::triggered, this, command.handler);
+        else
+            connect(action, &QAction::triggered, this, command.toggled);
+        menu->addAction(action);
+        if (command.store)
+            *command.store = action;
+    }
+
     auto *menuBar = new QMenuBar(this);
-    const QString icons = QStringLiteral(":/icons/");
-    const auto icon = [&icons](const char *name) {
-        return maskedIcon(icons + QLatin1String(name) + QStringLiteral(".png"));
-    };
-    const auto checkable = [](QActionGroup *group = nullptr) {
-        ActionOptions options;
-        options.checkable = true;
-        options.group = group;
-        return options;
-    };
-
-    auto *menuFile = new QMenu(tr("File"), this);
-    ActionOptions open;
-    open.shortcut = QKeySequence::Open;
-    open.statusTip = tr("Open Stl binary 3D file");
-    addMenuAction(this, menuFile, style()->standardIcon(QStyle::SP_DialogOpenButton), tr("Open..."),
-                  &MainWindow::slotMenuFileOpen, open);
-    menuFile->addSeparator();
-    ActionOptions save;
-    save.statusTip = tr("Save Stl binary 3D file");
-    addMenuAction(this, menuFile, icon("filesave"), tr("Save"), &MainWindow::slotMenuFileSave,
-                  save);
-    ActionOptions saveAs;
-    saveAs.statusTip = tr("Save as Stl binary 3D file");
-    addMenuAction(this, menuFile, icon("filesaveas"), tr("Save as..."),
-                  &MainWindow::slotMenuFileSaveAs, saveAs);
-    menuFile->addSeparator();
-    ActionOptions print;
-    print.shortcut = QKeySequence::Print;
-    addMenuAction(this, menuFile, icon("fileprint"), tr("Print..."), &MainWindow::slotMenuFilePrint,
-                  print);
-    addMenuAction(this, menuFile, icon("fileprintpreview"), tr("Print preview..."),
-                  &MainWindow::slotMenuFilePrintPreview);
-    menuFile->addSeparator();
-    ActionOptions exit;
-    exit.shortcut = QKeySequence::Quit;
-    addMenuAction(this, menuFile, style()->standardIcon(QStyle::SP_DialogCloseButton), tr("Exit"),
-                  &MainWindow::slotMenuFileExit, exit);
-    menuBar->addMenu(menuFile);
-
-    auto *menuEdit = new QMenu(tr("Edit"), this);
-    ActionOptions copy;
-    copy.shortcut = QKeySequence::Copy;
-    addMenuAction(this, menuEdit, icon("editcopy"), tr("Copy"), &MainWindow::slotMenuEditCopy,
-                  copy);
-    menuBar->addMenu(menuEdit);
-
-    auto *menuVisualization = new QMenu(tr("Visualization"), this);
-    auto *groupMode = new QActionGroup(this);
-    auto *actionPoint =
-        addMenuAction(this, menuVisualization, icon("visualizationpoint"), tr("Point"),
-                      &MainWindow::slotMenuVisualizationPoint, checkable(groupMode));
-    auto *actionMesh = addMenuAction(this, menuVisualization, icon("visualizationmesh"), tr("Mesh"),
-                                     &MainWindow::slotMenuVisualizationMesh, checkable(groupMode));
-    auto *actionSolid =
-        addMenuAction(this, menuVisualization, icon("visualizationsolid"), tr("Solid"),
-                      &MainWindow::slotMenuVisualizationSolid, checkable(groupMode));
-    auto *actionSlice =
-        addMenuAction(this, menuVisualization, icon("visualizationslice"), tr("Slice..."),
-                      &MainWindow::slotMenuVisualizationSlice, checkable(groupMode));
-    auto *actionScientific =
-        addMenuAction(this, menuVisualization, icon("visualizationscientific"), tr("Scientific..."),
-                      &MainWindow::slotMenuVisualizationScientific, checkable(groupMode));
-    menuVisualization->addSeparator();
-    auto *actionBlending =
-        addMenuAction(this, menuVisualization, icon("visualizationblending"), tr("Blending"),
-                      &MainWindow::slotMenuVisualizationBlending, checkable());
-    auto *actionLighting =
-        addMenuAction(this, menuVisualization, icon("visualizationlighting"), tr("Lighting"),
-                      &MainWindow::slotMenuVisualizationLighting, checkable());
-    actionSmoothing =
-        addMenuAction(this, menuVisualization, icon("visualizationsmoothing"), tr("Smoothing..."),
-                      &MainWindow::slotMenuVisualizationSmoothing, checkable());
-    auto *actionTexturing =
-        addMenuAction(this, menuVisualization, icon("visualizationtexturing"), tr("Texturing"),
-                      &MainWindow::slotMenuVisualizationTexturing, checkable());
-    menuVisualization->addSeparator();
-
-    auto *menuMaterial = new QMenu(tr("Material"), this);
-    auto *groupMaterial = new QActionGroup(this);
-    const auto material = [&](const char *name, const QString &text,
-                              void (MainWindow::*handler)()) {
-        return addMenuAction(this, menuMaterial,
-                             icon(QByteArray("material").append(name).constData()), text, handler,
-                             checkable(groupMaterial));
-    };
-    material("brass", tr("Brass"), &MainWindow::slotMenuVisualizationMaterialBrass);
-    material("bronze", tr("Bronze"), &MainWindow::slotMenuVisualizationMaterialBronze);
-    material("chrome", tr("Chrome"), &MainWindow::slotMenuVisualizationMaterialChrome);
-    material("copper", tr("Copper"), &MainWindow::slotMenuVisualizationMaterialCopper);
-    material("emerald", tr("Emerald"), &MainWindow::slotMenuVisualizationMaterialEmerald);
-    material("gold", tr("Gold"), &MainWindow::slotMenuVisualizationMaterialGold);
-    material("jade", tr("Jade"), &MainWindow::slotMenuVisualizationMaterialJade);
-    material("obsidian", tr("Obsidian"), &MainWindow::slotMenuVisualizationMaterialObsidian);
-    auto *actionPerl = material("perl", tr("Perl"), &MainWindow::slotMenuVisualizationMaterialPerl);
-    material("plastic", tr("Plastic"), &MainWindow::slotMenuVisualizationMaterialPlastic);
-    material("rubi", tr("Rubi"), &MainWindow::slotMenuVisualizationMaterialRubi);
-    material("sapphire", tr("Sapphire"), &MainWindow::slotMenuVisualizationMaterialSapphire);
-    material("silver", tr("Silver"), &MainWindow::slotMenuVisualizationMaterialSilver);
-    material("tin", tr("Tin"), &MainWindow::slotMenuVisualizationMaterialTin);
-    material("turquoise", tr("Turquoise"), &MainWindow::slotMenuVisualizationMaterialTurquoise);
-    menuMaterial->addSeparator();
-    addMenuAction(this, menuMaterial, QIcon(), tr("Customize..."),
-                  &MainWindow::slotMenuVisualizationMaterialCustomize, checkable(groupMaterial));
-    menuVisualization->addMenu(menuMaterial);
-
-    auto *menuTexture = new QMenu(tr("Texture"), this);
-    auto *groupTexture = new QActionGroup(this);
-    const auto texture = [&](const char *name, const QString &text, void (MainWindow::*handler)()) {
-        const QIcon image(QStringLiteral(":/texture/") + QLatin1String(name) +
-                          QStringLiteral(".jpg"));
-        return addMenuAction(this, menuTexture, image, text, handler, checkable(groupTexture));
-    };
-    auto *actionBone = texture("bone", tr("Bone"), &MainWindow::slotMenuVisualizationTextureBone);
-    texture("clay", tr("Clay"), &MainWindow::slotMenuVisualizationTextureClay);
-    texture("lawn", tr("Lawn"), &MainWindow::slotMenuVisualizationTextureLawn);
-    texture("marble", tr("Marble"), &MainWindow::slotMenuVisualizationTextureMarble);
-    texture("metallic", tr("Metallic"), &MainWindow::slotMenuVisualizationTextureMetallic);
-    texture("plaster", tr("Plaster"), &MainWindow::slotMenuVisualizationTexturePlaster);
-    texture("sand", tr("Sand"), &MainWindow::slotMenuVisualizationTextureSand);
-    texture("soil", tr("Soil"), &MainWindow::slotMenuVisualizationTextureSoil);
-    texture("stone", tr("Stone"), &MainWindow::slotMenuVisualizationTextureStone);
-    texture("water", tr("Water"), &MainWindow::slotMenuVisualizationTextureWater);
-    texture("wood", tr("Wood"), &MainWindow::slotMenuVisualizationTextureWood);
-    menuTexture->addSeparator();
-    addMenuAction(this, menuTexture, QIcon(), tr("Customize..."),
-                  &MainWindow::slotMenuVisualizationTextureCustomize, checkable(groupTexture));
-    menuVisualization->addMenu(menuTexture);
-
-    menuVisualization->addSeparator();
-    auto *actionOptions =
-        addMenuAction(this, menuVisualization, style()->standardIcon(QStyle::SP_ComputerIcon),
-                      tr("Options..."), &MainWindow::slotMenuVisualizationOptions);
-    menuBar->addMenu(menuVisualization);
-
-    auto *menuTools = new QMenu(tr("Tools"), this);
-    addMenuAction(this, menuTools, icon("toolsfiledata"), tr("File data..."),
-                  &MainWindow::slotMenuToolsTable);
-    menuTools->addSeparator();
-    addMenuAction(this, menuTools, icon("toolsrotate"), tr("Rotate..."),
-                  &MainWindow::slotMenuToolsRotate);
-    addMenuAction(this, menuTools, icon("toolsscale"), tr("Scale..."),
-                  &MainWindow::slotMenuToolsScale);
-    menuBar->addMenu(menuTools);
-
-    auto *menuHelp = new QMenu(tr("Help"), this);
-    addMenuAction(this, menuHelp, style()->standardIcon(QStyle::SP_FileDialogInfoView),
-                  tr("About..."), &MainWindow::slotMenuHelpAbout);
-    menuBar->addMenu(menuHelp);
+    for (MenuId id : menuBarMenus)
+        menuBar->addMenu(menus.at(id));
     setMenuBar(menuBar);
 
-    const auto toolBar = [this](const QString &title, Qt::ToolButtonStyle buttonStyle,
-                                Qt::ToolBarArea area) {
-        auto *bar = new QtToolBar(title, this);
-        bar->setToolButtonStyle(buttonStyle);
-        addToolBar(area, bar);
-        return bar;
-    };
-    toolBar(menuFile->title(), Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea)
-        ->addActions(menuFile->actions());
-    toolBar(menuEdit->title(), Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea)
-        ->addActions(menuEdit->actions());
-    auto *barVisualization =
-        toolBar(menuVisualization->title(), Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea);
-    barVisualization->addActions(
-        {actionPoint, actionMesh, actionSolid, actionSlice, actionScientific});
-    barVisualization->addSeparator();
-    barVisualization->addActions(
-        {actionBlending, actionLighting, actionSmoothing, actionTexturing});
-    barVisualization->addSeparator();
-    barVisualization->addAction(actionOptions);
-    toolBar(menuTools->title(), Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea)
-        ->addActions(menuTools->actions());
-    toolBar(menuHelp->title(), Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea)
-        ->addActions(menuHelp->actions());
-    toolBar(menuMaterial->title(), Qt::ToolButtonTextBesideIcon, Qt::LeftToolBarArea)
-        ->addActions(menuMaterial->actions());
-    toolBar(menuTexture->title(), Qt::ToolButtonTextBesideIcon, Qt::RightToolBarArea)
-        ->addActions(menuTexture->actions());
+    for (const Bar &spec : bars) {
+        QMenu *menu = menus.at(spec.menu);
+        auto *bar = new QtToolBar(menu->title(), this);
+        bar->setToolButtonStyle(spec.buttonStyle);
+        addToolBar(spec.area, bar);
+        bar->addActions(toolBarActions(menu));
+    }
 
     // Checking from code emits no triggered signal, so the handlers run explicitly.
     slotMenuVisualizationSolid();
@@ -396,17 +471,22 @@ QImage MainWindow::grabView() const
     return widgetGLStl->grabFramebuffer();
 }
 
+void MainWindow::preparePrinter(QPrinter *printer, int marginsPerInch) const
+{
+    printer->setColorMode(QPrinter::Color);
+    printer->setDocName(windowTitle());
+    const int dotsX = printer->physicalDpiX() / marginsPerInch;
+    const int dotsY = printer->physicalDpiY() / marginsPerInch;
+    const qreal toPoints = 72.0 / printer->resolution();
+    printer->setPageMargins(
+        QMarginsF(dotsX * toPoints, dotsY * toPoints, dotsX * toPoints, dotsY * toPoints),
+        QPageLayout::Point);
+}
+
 void MainWindow::slotMenuFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setColorMode(QPrinter::Color);
-    printer.setDocName(windowTitle());
-    const int dotsX = printer.physicalDpiX() / 5;
-    const int dotsY = printer.physicalDpiY() / 5;
-    const qreal toPoints = 72.0 / printer.resolution();
-    printer.setPageMargins(
-        QMarginsF(dotsX * toPoints, dotsY * toPoints, dotsX * toPoints, dotsY * toPoints),
-        QPageLayout::Point);
+    preparePrinter(&printer, 5);
     QPrintDialog dialog(&printer);
     if (dialog.exec() == QDialog::Accepted)
         slotMenuFilePrintPreviewPrint(&printer);
@@ -415,14 +495,7 @@ void MainWindow::slotMenuFilePrint()
 void MainWindow::slotMenuFilePrintPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setColorMode(QPrinter::Color);
-    printer.setDocName(windowTitle());
-    const int dotsX = printer.physicalDpiX() / 2;
-    const int dotsY = printer.physicalDpiY() / 2;
-    const qreal toPoints = 72.0 / printer.resolution();
-    printer.setPageMargins(
-        QMarginsF(dotsX * toPoints, dotsY * toPoints, dotsX * toPoints, dotsY * toPoints),
-        QPageLayout::Point);
+    preparePrinter(&printer, 2);
     QPrintPreviewDialog dialog(&printer);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             &MainWindow::slotMenuFilePrintPreviewPrint);

@@ -95,6 +95,8 @@ private:
     void stopSmoothing();
     void setTextureResource(const QString &resource);
     QImage grabView() const;
+    // Colour, document name and equal margins of 1/marginsPerInch inch on every side.
+    void preparePrinter(QPrinter *printer, int marginsPerInch) const;
 
     std::unique_ptr<QtDialogManager> dialogManager;
     std::unique_ptr<QtFileMenuManager> fileMenuManager;
