@@ -22,7 +22,7 @@ QtDialogSlice::QtDialogSlice(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     auto *label = new QLabel(tr("Slices:"), groupBox);
     checkBox = new QCheckBox(tr("Use colors"), groupBox);
     spinBox = new QtSpinBox(groupBox);
-    spinBox->setRange(3, 1000);
+    spinBox->setRange(3, FileStl::maximumSliceCount);
     slider = new QSlider(Qt::Vertical, groupBox);
 
     gridLayout->addWidget(label, 0, 0);

@@ -88,13 +88,17 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error)
 
 QString FileStl::header() const
 {
+    return QString::fromUtf8(headerText()).left(headerBytes);
+}
+
+QByteArray FileStl::headerText() const
+{
     if (!data())
-        return QString();
+        return QByteArray();
     const char *text = reinterpret_cast<const char *>(data());
     const int length = int(qMin<qint64>(headerBytes, size()));
     const void *zero = std::memchr(text, 0, size_t(length));
-    const int used = zero ? int(static_cast<const char *>(zero) - text) : length;
-    return QString::fromUtf8(text, used).left(headerBytes);
+    return QByteArray(text, zero ? int(static_cast<const char *>(zero) - text) : length);
 }
 
 void FileStl::setHeader(const QString &text)

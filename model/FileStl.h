@@ -33,6 +33,8 @@ public:
                                  QString *error = nullptr);
 
     QString header() const;
+    // The header's bytes up to its first zero byte, as they are in the file.
+    QByteArray headerText() const;
     void setHeader(const QString &text);
 
     std::vector<TriangleStl> &triangles() { return m_triangles; }
@@ -61,6 +63,8 @@ public:
 
     const std::vector<std::shared_ptr<SliceStl>> &slices() const { return m_slices; }
     int sliceCount() const { return int(m_slices.size()); }
+    // The most slices a user may ask for, in the window or on the command line.
+    static constexpr int maximumSliceCount = 1000;
     // Cuts the model by count evenly spaced horizontal planes; returns the time it took.
     QString slice(int count);
 

@@ -15,11 +15,15 @@ struct Run
     QByteArray out;
     QByteArray err;
     QJsonObject json;
+    QJsonArray array;
 };
 
-Run run(const QStringList &arguments)
+// stdoutFile, when given, takes the standard output instead of a pipe.
+Run run(const QStringList &arguments, const QString &stdoutFile = QString())
 {
     QProcess process;
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
     process.start(QStringLiteral(CORVANA_INFO_PATH), arguments);
     Run r;
     if (!process.waitForFinished(60000))
@@ -27,8 +31,34 @@ Run run(const QStringList &arguments)
     r.exitCode = process.exitCode();
     r.out = process.readAllStandardOutput();
     r.err = process.readAllStandardError();
-    r.json = QJsonDocument::fromJson(r.out).object();
+    const QJsonDocument document = QJsonDocument::fromJson(r.out);
+    r.json = document.object();
+    r.array = document.array();
     return r;
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Bytes a terminal would act on: C0 controls, DEL, and in UTF-8 the C1 controls and the
+// bidirectional overrides and isolates.
+bool hasRawControls(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if ((uchar(c) < 0x20 && c != '\n') || uchar(c) == 0x7f)
+            return true;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x80 && u <= 0x9f) || (u >= 0x202a && u <= 0x202e) ||
+            (u >= 0x2066 && u <= 0x2069))
+            return true;
+    }
+    return false;
 }
 
 QVector3D vectorOf(const QJsonValue &value)
@@ -99,7 +129,7 @@ private slots:
         QCOMPARE(saved.volume(), float(r.json["volume"].toDouble()));
     }
 
-    // Nine significant digits read back as the very float; non-finite numbers as strings.
+    // Floats read back as the very float.
     void numbers()
     {
         const QString torus = dir.filePath("torus.stl");
@@ -111,17 +141,151 @@ private slots:
         QVERIFY(sameBits(float(r.json["volume"].toDouble()), model.volume()));
         QVERIFY(sameBits(float(r.json["radiusMax"].toDouble()), model.radiusMax()));
         COMPARE_BITS(vectorOf(r.json["range"]), model.range());
+    }
 
-        const QString empty = dir.filePath("empty.stl");
-        QFile file(empty);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        const Run e = run({empty});
-        QCOMPARE(e.exitCode, 0);
-        QCOMPARE(e.json["triangles"].toInt(), 0);
-        QCOMPARE(e.json["range"].toArray(), (QJsonArray{"-inf", "-inf", "-inf"}));
-        QVERIFY(e.out.contains("\"maximum\": [-3.40282347e+38, -3.40282347e+38"));
-        QCOMPARE(e.json["slices"].toObject()["points"].toInt(), 0);
+    // JSON has no NaN or infinity: such a value is null, so a key never changes type.
+    void nonFiniteIsNull()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        fixtures::Mesh mesh = fixtures::cube();
+        mesh[0].a.setX(nan);
+        const QString file = dir.filePath("corner.stl");
+        QVERIFY(fixtures::writeStl(file, mesh));
+        FileStl model;
+        QVERIFY(model.load(file));
+        QVERIFY(std::isnan(model.volume()));
+        const Run r = run({file});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(!r.json.isEmpty(), r.out + r.err);
+        QVERIFY(r.json["volume"].isNull());
+        for (const char *key : {"minimum", "maximum", "center", "range"}) {
+            const QJsonArray v = r.json[key].toArray();
+            QCOMPARE(v.size(), 3);
+            for (const QJsonValue &x : v)
+                QVERIFY2(x.isDouble() || x.isNull(), key);
+        }
+        QJsonObject numbers = r.json;
+        numbers.remove("file");
+        numbers.remove("header");
+        const QByteArray text = QJsonDocument(numbers).toJson();
+        QVERIFY2(!text.contains("nan") && !text.contains("inf"), text);
+    }
+
+    void severalFiles()
+    {
+        const QString cube = dir.filePath("cube.stl");
+        const QString torus = dir.filePath("torus.stl");
+        QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
+        QVERIFY(fixtures::writeStl(torus, fixtures::torus(8, 6)));
+        const Run r = run({torus, "--slices", "5", cube});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.array.size(), 2);
+        QCOMPARE(r.array[0].toObject()["file"].toString(), torus);
+        QCOMPARE(r.array[0].toObject()["triangles"].toInt(), 2 * 8 * 6);
+        QCOMPARE(r.array[1].toObject()["file"].toString(), cube);
+        QCOMPARE(r.array[1].toObject()["triangles"].toInt(), 12);
+        for (const QJsonValue &report : r.array)
+            QCOMPARE(report.toObject()["slices"].toObject()["count"].toInt(), 5);
+
+        // One file that fails fails the run, and nothing half-done reaches the output.
+        const Run f = run({cube, dir.filePath("missing.stl")});
+        QCOMPARE(f.exitCode, 1);
+        QVERIFY(f.out.isEmpty());
+        QVERIFY(f.err.contains("missing.stl"));
+    }
+
+    // Each file that holds no model has a message of its own, naming the file.
+    void fileErrors_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty file")
+            << "empty.stl" << QByteArray() << "Cannot load \"%1\": the file is empty.";
+        QTest::newRow("83 bytes") << "short.stl" << QByteArray(83, 'a')
+                                  << "Cannot load \"%1\": at 83 bytes it is shorter than the 84 "
+                                     "bytes of an STL header and facet count.";
+        QTest::newRow("directory")
+            << "folder.stl" << QByteArray() << "Cannot load \"%1\": it is a directory.";
+        QTest::newRow("missing file")
+            << "missing.stl" << QByteArray() << "Cannot load \"%1\": there is no such file.";
+    }
+    void fileErrors()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString path = dir.filePath(name);
+        if (name == "folder.stl")
+            QVERIFY(QDir().mkpath(path));
+        else if (name != "missing.stl")
+            QVERIFY(writeBytes(path, bytes));
+        const Run r = run({path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(r.err), "corvana-info: " + message.arg(path) + "\n");
+    }
+
+    // Text from a file and file names are escaped in the JSON and in messages alike.
+    void controlCharacters()
+    {
+        const QByteArray header = "\x1b]0;owned\x07red\x10\x7f\xc2\x9b"
+                                  "2J\xe2\x80\xae"
+                                  "end\xff";
+        const QString name = QString::fromUtf8("cube\x1b[2J.stl");
+        const QString file = dir.filePath(name);
+        QVERIFY(writeBytes(file, fixtures::toStl(fixtures::cube(), header)));
+        const Run r = run({file});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(!hasRawControls(r.out), r.out);
+        QCOMPARE(r.json["header"].toString(),
+                 QString("\\x1b]0;owned\\x07red\\x10\\x7f\\u{9b}2J\\u{202e}end\\xff"));
+        QCOMPARE(r.json["file"].toString(), dir.filePath("cube\\x1b[2J.stl"));
+
+        const Run missing = run({dir.filePath(QString::fromUtf8("gone\x07\xe2\x80\xae.stl"))});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(!hasRawControls(missing.err), missing.err);
+        QVERIFY(missing.err.contains("gone\\x07\\u{202e}.stl"));
+
+        const Run option = run({file, QString::fromUtf8("--\x1b[31m")});
+        QCOMPARE(option.exitCode, 2);
+        QVERIFY2(!hasRawControls(option.err), option.err);
+    }
+
+    // A script must not take a cut-off result for a whole one.
+    void unwritableStandardOutput()
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("this system has no /dev/full");
+        const QString cube = dir.filePath("cube.stl");
+        QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
+        for (const QStringList &arguments : {QStringList{cube}, QStringList{"--help"}}) {
+            const Run r = run(arguments, "/dev/full");
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("cannot write the output: No space left on device"), r.err);
+        }
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList options = {"FILE...",  "--rotate", "--scale", "--slices", "--smooth",
+                                     "--header", "--output", "--help",  "--version"};
+        QTest::newRow("-h") << QStringList{"-h"} << options;
+        QTest::newRow("--help after a file") << QStringList{"some.stl", "--help"} << options;
+        QTest::newRow("--version")
+            << QStringList{"--version"} << QStringList{"corvana-info " CORVANA_VERSION "\n"};
+    }
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        const Run r = run(arguments);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.isEmpty());
+        for (const QString &text : expected)
+            QVERIFY2(r.out.contains(text.toUtf8()), qPrintable(text));
     }
 
     void failures_data()
@@ -136,7 +300,16 @@ private slots:
         QTest::newRow("bad angle") << QStringList{missing, "--rotate", "x", "ten"} << 2;
         QTest::newRow("short scale") << QStringList{missing, "--scale", "1", "2"} << 2;
         QTest::newRow("negative slices") << QStringList{missing, "--slices", "-4"} << 2;
-        QTest::newRow("two files") << QStringList{missing, missing} << 2;
+        QTest::newRow("two missing files") << QStringList{missing, missing} << 1;
+        QTest::newRow("output for two files")
+            << QStringList{missing, missing, "--output", "out.stl"} << 2;
+        QTest::newRow("no value for slices") << QStringList{missing, "--slices"} << 2;
+        QTest::newRow("no values for rotate") << QStringList{missing, "--rotate"} << 2;
+        QTest::newRow("too many slices")
+            << QStringList{missing, "--slices", QString::number(FileStl::maximumSliceCount + 1)}
+            << 2;
+        QTest::newRow("slices not a number") << QStringList{missing, "--slices", "many"} << 2;
+        QTest::newRow("single dash") << QStringList{missing, "-smooth"} << 2;
         QTest::newRow("repeated option") << QStringList{missing, "--smooth", "--smooth"} << 2;
     }
     void failures()

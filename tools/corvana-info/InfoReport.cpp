@@ -1,0 +1,146 @@
+#include "tools/corvana-info/InfoReport.h"
+
+#include "model/FileStl.h"
+#include "model/TextEscape.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The smallest file with a header and a facet count.
+const qint64 minimumFileSize = 84;
+
+QJsonArray jsonVector(const QVector3D &v)
+{
+    return {jsonNumber(v.x()), jsonNumber(v.y()), jsonNumber(v.z())};
+}
+
+// Milliseconds to the microsecond.
+double milliseconds(const QElapsedTimer &timer)
+{
+    return std::round(double(timer.nsecsElapsed()) / 1e3) / 1e3;
+}
+
+QString quoted(const QString &fileName)
+{
+    return QLatin1Char('"') + escapeText(fileName) + QLatin1Char('"');
+}
+
+// The cases the model would load as an empty model or report only in the system's words.
+bool checkFile(const QString &fileName, QString *error)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() && !info.isSymLink()) {
+        *error = QStringLiteral("Cannot load %1: there is no such file.").arg(quoted(fileName));
+        return false;
+    }
+    if (info.isDir()) {
+        *error = QStringLiteral("Cannot load %1: it is a directory.").arg(quoted(fileName));
+        return false;
+    }
+    if (!info.isFile())
+        return true;
+    if (info.size() == 0) {
+        *error = QStringLiteral("Cannot load %1: the file is empty.").arg(quoted(fileName));
+        return false;
+    }
+    if (info.size() < minimumFileSize) {
+        *error = QStringLiteral("Cannot load %1: at %2 bytes it is shorter than the %3 bytes of "
+                                "an STL header and facet count.")
+                     .arg(quoted(fileName))
+                     .arg(info.size())
+                     .arg(minimumFileSize);
+        return false;
+    }
+    return true;
+}
+
+QJsonObject slicesReport(const FileStl &model)
+{
+    qint64 contours = 0, closed = 0, points = 0;
+    QJsonArray perSlice;
+    for (const auto &slice : model.slices()) {
+        int sliceClosed = 0;
+        for (const auto &contour : slice->contours())
+            sliceClosed += contour->isClosed() ? 1 : 0;
+        const int sliceContours = int(slice->contours().size());
+        const int slicePoints = int(slice->points().size());
+        contours += sliceContours;
+        closed += sliceClosed;
+        points += slicePoints;
+        perSlice.append(QJsonArray{sliceContours, sliceClosed, slicePoints});
+    }
+    return {{"count", model.sliceCount()},
+            {"contours", contours},
+            {"closed", closed},
+            {"points", points},
+            {"perSlice", perSlice}};
+}
+
+} // namespace
+
+QJsonValue jsonNumber(float value)
+{
+    if (!std::isfinite(value))
+        return QJsonValue::Null;
+    // The writer prints a double as the shortest text that reads back as that double; starting
+    // from the float's own shortest text keeps it from printing the float's binary tail.
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text - 1, value);
+    *result.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
+
+bool describeFile(const QString &fileName, const InfoOptions &options, QJsonObject *report,
+                  QString *error)
+{
+    if (!checkFile(fileName, error))
+        return false;
+    FileStl model;
+    QElapsedTimer timer;
+    timer.start();
+    if (!model.load(fileName, error))
+        return false;
+    QJsonObject timings{{"load", milliseconds(timer)},
+                        {"recompute", std::round(model.recomputeMilliseconds() * 1e3) / 1e3}};
+
+    if (options.rotate)
+        model.rotate(options.rotate->second, options.rotate->first);
+    if (options.scale)
+        model.scale(options.scale->x(), options.scale->y(), options.scale->z());
+    if (options.slices) {
+        timer.restart();
+        model.slice(*options.slices);
+        timings.insert("slice", milliseconds(timer));
+    }
+    if (options.smooth) {
+        timer.restart();
+        model.smooth(nullptr);
+        timings.insert("smooth", milliseconds(timer));
+        report->insert("smoothing", QJsonObject{{"uniquePoints", model.smoothPointCount()}});
+    }
+    if (options.header)
+        model.setHeader(*options.header);
+    if (options.output && !model.write(*options.output, error))
+        return false;
+
+    report->insert("file", escapeText(fileName));
+    report->insert("bytes", model.size());
+    report->insert("triangles", model.triangleCount());
+    report->insert("header", escapeText(model.headerText()));
+    report->insert("minimum", jsonVector(model.minimum()));
+    report->insert("maximum", jsonVector(model.maximum()));
+    report->insert("center", jsonVector(model.center()));
+    report->insert("range", jsonVector(model.range()));
+    report->insert("radiusMin", jsonNumber(model.radiusMin()));
+    report->insert("radiusMax", jsonNumber(model.radiusMax()));
+    report->insert("volume", jsonNumber(model.volume()));
+    report->insert("slices", slicesReport(model));
+    report->insert("timings", timings);
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tools/corvana-info/InfoCommandLine.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+// Loads one file, applies the options and describes the result as a JSON object. False, with
+// one line naming the file and the reason in *error, when the file cannot be loaded or the
+// output written.
+[[nodiscard]] bool describeFile(const QString &fileName, const InfoOptions &options,
+                                QJsonObject *report, QString *error);
+
+// A float as the shortest decimal that reads back as the same float, through a double; JSON
+// has no non-finite numbers, so those become null.
+QJsonValue jsonNumber(float value);
