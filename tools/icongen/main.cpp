@@ -1,8 +1,11 @@
-// Writes the built-in icons. The program shows icons with every pure black pixel made
+// Writes the built-in icons, or with --application the application's icon in the sizes a
+// desktop asks for. The program shows icons with every pure black pixel made
 // transparent, so each icon is drawn on pure black and its artwork never uses pure black.
 // Edges against the background are left hard (no blend towards black, which would leave a
 // dark fringe once the black is cut away); the toolkit smooths them when it scales the icon
 // down. A dark outline keeps every shape readable on light and dark tool bars alike.
+
+#include "item/MaterialPreset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -615,85 +618,6 @@ void drawScale(QPainter &p)
 
 // Fixed-function lighting of a sphere: one white directional light from the upper left and a
 // weaker fill light from the lower right, global ambient 0.2, infinite viewer.
-struct Material
-{
-    const char *name;
-    float ambient[3];
-    float diffuse[3];
-    float specular[3];
-    float shininess;
-};
-
-const Material kMaterials[] = {
-    {"brass",
-     {0.329412f, 0.223529f, 0.027451f},
-     {0.780392f, 0.568627f, 0.113725f},
-     {0.992157f, 0.941176f, 0.807843f},
-     27.8974f},
-    {"bronze",
-     {0.25f, 0.148f, 0.06475f},
-     {0.4f, 0.2368f, 0.1036f},
-     {0.774597f, 0.458561f, 0.200621f},
-     76.8f},
-    {"chrome", {0.25f, 0.25f, 0.25f}, {0.4f, 0.4f, 0.4f}, {0.774597f, 0.774597f, 0.774597f}, 76.8f},
-    {"copper",
-     {0.19125f, 0.0735f, 0.0225f},
-     {0.7038f, 0.27048f, 0.0828f},
-     {0.256777f, 0.137622f, 0.086014f},
-     12.8f},
-    {"tin",
-     {0.105882f, 0.058824f, 0.113725f},
-     {0.427451f, 0.470588f, 0.541176f},
-     {0.333333f, 0.333333f, 0.521569f},
-     9.84615f},
-    {"silver",
-     {0.23125f, 0.23125f, 0.23125f},
-     {0.2775f, 0.2775f, 0.2775f},
-     {0.773911f, 0.773911f, 0.773911f},
-     89.6f},
-    {"emerald",
-     {0.0215f, 0.1745f, 0.0215f},
-     {0.07568f, 0.61424f, 0.07568f},
-     {0.633f, 0.727811f, 0.633f},
-     76.8f},
-    {"gold",
-     {0.24725f, 0.2245f, 0.0645f},
-     {0.34615f, 0.3143f, 0.0903f},
-     {0.797357f, 0.723991f, 0.208006f},
-     83.2f},
-    {"jade",
-     {0.135f, 0.2225f, 0.1575f},
-     {0.54f, 0.89f, 0.63f},
-     {0.316228f, 0.316228f, 0.316228f},
-     12.8f},
-    {"obsidian",
-     {0.05375f, 0.05f, 0.06625f},
-     {0.18275f, 0.17f, 0.22525f},
-     {0.332741f, 0.328634f, 0.346435f},
-     38.4f},
-    {"perl",
-     {0.25f, 0.20725f, 0.20725f},
-     {1.0f, 0.829f, 0.829f},
-     {0.296648f, 0.296648f, 0.296648f},
-     11.264f},
-    {"rubi",
-     {0.1745f, 0.01175f, 0.01175f},
-     {0.61424f, 0.04136f, 0.04136f},
-     {0.727811f, 0.626959f, 0.626959f},
-     76.8f},
-    {"turquoise",
-     {0.1f, 0.18725f, 0.1745f},
-     {0.396f, 0.74151f, 0.69102f},
-     {0.297254f, 0.30829f, 0.306678f},
-     12.8f},
-    {"sapphire",
-     {0.01175f, 0.01175f, 0.1745f},
-     {0.04136f, 0.04136f, 0.61424f},
-     {0.626959f, 0.626959f, 0.727811f},
-     76.8f},
-    {"plastic", {0.0f, 0.0f, 0.0f}, {0.01f, 0.01f, 0.01f}, {0.5f, 0.5f, 0.5f}, 32.0f},
-};
-
 struct Light
 {
     QVector3D direction;
@@ -702,7 +626,7 @@ struct Light
     float specular;
 };
 
-QVector3D litColor(const Material &m, const QVector3D &n)
+QVector3D litColor(const MaterialPreset &m, const QVector3D &n)
 {
     const float globalAmbient = 0.2f;
     const Light lights[] = {
@@ -727,7 +651,7 @@ QVector3D litColor(const Material &m, const QVector3D &n)
     return color;
 }
 
-QImage materialSphere(const Material &m)
+QImage materialSphere(const MaterialPreset &m)
 {
     const QPointF c(128, 128);
     const double r = 110;
@@ -789,6 +713,47 @@ const Drawing kDrawings[] = {
     {"toolsscale", drawScale},
 };
 
+// The application's icon: a solid cut by coloured contours on a rounded tile. Unlike the
+// tool bar icons it keeps its transparency, for menus and window frames.
+QImage applicationIcon()
+{
+    QImage image = canvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(12, 12, 232, 232), 48, 48);
+    shape(p, tile, vertical(12, 244, QColor(58, 78, 112), QColor(26, 34, 54)), 8);
+    const Iso cube{QPointF(128, 134), 100};
+    solidCube(p, cube);
+    const QColor colors[] = {QColor(60, 210, 90), QColor(250, 220, 50), QColor(250, 70, 60)};
+    const double heights[] = {0.22, 0.5, 0.78};
+    for (int i = 0; i < 3; ++i) {
+        QPainterPath contour(cube.map(1, 0, heights[i]));
+        contour.lineTo(cube.map(1, 1, heights[i]));
+        contour.lineTo(cube.map(0, 1, heights[i]));
+        stroke(p, contour, colors[i], 10);
+    }
+    return image;
+}
+
+// One file per size, named by its size; scaled down from the full picture, which keeps the
+// edges smooth at every size.
+bool saveApplicationIcons(const QString &directory)
+{
+    const QImage icon = applicationIcon();
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString path = QDir(directory).filePath(QString::number(size) + ".png");
+        const QImage scaled =
+            icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!scaled.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+            std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    return true;
+}
+
 bool save(const QImage &artwork, const QString &directory, const QString &name)
 {
     const QString path = QDir(directory).filePath(name + ".png");
@@ -805,12 +770,15 @@ bool save(const QImage &artwork, const QString &directory, const QString &name)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    const QString directory = arguments.size() > 1 ? arguments.at(1) : QStringLiteral(".");
+    QStringList arguments = application.arguments().mid(1);
+    const bool applicationOnly = arguments.removeAll(QStringLiteral("--application")) > 0;
+    const QString directory = arguments.isEmpty() ? QStringLiteral(".") : arguments.first();
     if (!QDir().mkpath(directory)) {
         std::fprintf(stderr, "Cannot create %s\n", qPrintable(directory));
         return 1;
     }
+    if (applicationOnly)
+        return saveApplicationIcons(directory) ? 0 : 1;
     for (const Drawing &d : kDrawings) {
         QImage image = canvas();
         QPainter painter(&image);
@@ -820,8 +788,10 @@ int main(int argc, char **argv)
         if (!save(image, directory, QLatin1String(d.name)))
             return 1;
     }
-    for (const Material &m : kMaterials) {
-        if (!save(materialSphere(m), directory, QLatin1String("material") + m.name))
+    for (int index = 1; index <= materialPresetCount; ++index) {
+        const MaterialPreset &m = *materialPreset(index);
+        if (!save(materialSphere(m), directory,
+                  QLatin1String("material") + QString(m.name).toLower()))
             return 1;
     }
     return 0;
