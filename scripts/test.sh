@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless under Xvfb with Mesa's
-# software OpenGL. Extra arguments go to ctest (for example -L model or -R tst_geometry).
+# software OpenGL. Extra arguments go to ctest (for example -L headless or -R tst_geometry).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
