@@ -7,6 +7,8 @@ packages=(
     qtbase5-dev qtbase5-dev-tools
     libgl-dev libglu1-mesa-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+    # The install test validates with these; scripts/package.sh needs the last two.
+    desktop-file-utils appstream man-db dpkg-dev file
 )
 if [ "${1:-}" = "--desktop-tools" ]; then
     packages+=(openbox xdotool imagemagick x11-utils)

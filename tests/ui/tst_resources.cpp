@@ -69,6 +69,21 @@ private:
         return result;
     }
 
+    // The application's icon, also installed for the desktop, in every size it is drawn at.
+    static QVector<Entry> applicationIcons()
+    {
+        static const char *const names[] = {
+            ":/application/16.png",  ":/application/24.png", ":/application/32.png",
+            ":/application/48.png",  ":/application/64.png", ":/application/128.png",
+            ":/application/256.png",
+        };
+        const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+        QVector<Entry> result;
+        for (int i = 0; i < 7; ++i)
+            result.append({names[i], sizes[i], sizes[i]});
+        return result;
+    }
+
     static void addRows(const QVector<Entry> &entries, const QByteArray &format)
     {
         for (const Entry &e : entries)
@@ -93,6 +108,7 @@ private slots:
         QTest::addColumn<QByteArray>("format");
         addRows(textures(), "jpeg");
         addRows(icons(), "png");
+        addRows(applicationIcons(), "png");
     }
 
     // The images are loaded with the format taken from their content, so a file whose
@@ -134,8 +150,30 @@ private slots:
         QVERIFY2(kept > image.width() * image.height() / 10, qPrintable(QString::number(kept)));
     }
 
+    void applicationIconIsTransparentAround_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const Entry &e : applicationIcons())
+            QTest::newRow(e.name) << QString::fromLatin1(e.name);
+    }
+
+    // Menus and window frames show it as it is: clear corners, an opaque middle.
+    void applicationIconIsTransparentAround()
+    {
+        QFETCH(QString, name);
+        const QImage image = QImage(name).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        const int last = image.width() - 1;
+        for (const QPoint &corner :
+             {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+            QCOMPARE(qAlpha(image.pixel(corner)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+    }
+
     void collectionsHoldNothingElse()
     {
+        QCOMPARE(QDir(QStringLiteral(":/application")).entryList(QDir::Files, QDir::Name),
+                 names(applicationIcons(), QStringLiteral(":/application/")));
         QCOMPARE(QDir(QStringLiteral(":/icons")).entryList(QDir::Files, QDir::Name),
                  names(icons(), QStringLiteral(":/icons/")));
         QCOMPARE(QDir(QStringLiteral(":/texture")).entryList(QDir::Files, QDir::Name),

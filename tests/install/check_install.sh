@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Installs the build into an empty prefix and checks what a desktop and a user find there:
+# every file in its place and nothing else, icons of the size their folder names, the desktop
+# entry, metadata and manual pages accepted by their validators (each when installed), and
+# the installed corvana-info running on its own.
+# Usage: check_install.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+id=org.corvana.Corvana
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+skip() {
+    echo "not checked: $*"
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+sizes=(16 24 32 48 64 128 256)
+expected=(
+    bin/corvana bin/corvana-info
+    "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+    share/man/man1/corvana.1 share/man/man1/corvana-info.1
+    share/doc/corvana/copyright
+)
+for size in "${sizes[@]}"; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [ "$installed" != "$wanted" ]; then
+    fail "the installed tree differs from the expected one:"
+    diff <(echo "$wanted") <(echo "$installed") >&2 || true
+fi
+for program in bin/corvana bin/corvana-info; do
+    [ -x "$prefix/$program" ] || fail "$program is not executable"
+done
+
+# A PNG holds its width and height as big-endian words at bytes 16 to 23.
+for size in "${sizes[@]}"; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ -f "$icon" ] || continue
+    read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$icon")
+    width=$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4))
+    height=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
+    [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
+        fail "the ${size}x${size} icon is ${width}x${height}"
+done
+
+desktop="$prefix/share/applications/$id.desktop"
+for line in "Exec=corvana" "Icon=$id" "Categories=Graphics;3DGraphics;Viewer;"; do
+    grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
+done
+if command -v desktop-file-validate >/dev/null; then
+    # It reports warnings on standard output and still exits 0.
+    report=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$report" ] ||
+        fail "desktop-file-validate: $report"
+else
+    skip "desktop entry (no desktop-file-validate)"
+fi
+
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata lacks release $version"
+if command -v appstreamcli >/dev/null; then
+    report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+else
+    skip "metadata (no appstreamcli)"
+fi
+
+for page in corvana corvana-info; do
+    file="$prefix/share/man/man1/$page.1"
+    grep -qF "Corvana $version" "$file" || fail "$page.1 does not name version $version"
+    if command -v lexgrog >/dev/null; then
+        lexgrog "$file" >/dev/null 2>&1 || fail "lexgrog cannot read $page.1"
+    else
+        skip "$page.1 with lexgrog (not installed)"
+    fi
+    if command -v man >/dev/null; then
+        report=$(MANWIDTH=80 man -l "$file" 2>&1 >/dev/null) && [ -z "$report" ] ||
+            fail "man -l $page.1: $report"
+    else
+        skip "$page.1 with man (not installed)"
+    fi
+done
+
+info="$prefix/bin/corvana-info"
+if [ -x "$info" ]; then
+    [ "$("$info" --version)" = "corvana-info $version" ] || fail "corvana-info --version"
+    # One triangle in binary STL.
+    model="$prefix/triangle.stl"
+    perl -e 'binmode STDOUT; print pack("a80 V", "triangle", 1),
+        pack("f<12 v", 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0)' >"$model"
+    output=$("$info" "$model") || fail "the installed corvana-info fails on a triangle"
+    case $output in
+    *'"triangles":1'*'"maximum":[1,1,0]'* | *'"maximum":[1,1,0]'*'"triangles":1'*) ;;
+    *) fail "the installed corvana-info printed: $output" ;;
+    esac
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "installed tree checked"
