@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Corvana, starts it on a virtual screen with a window manager, opens a generated model
 # through File > Open... as a user would, and saves a picture of the screen to
-# docs/screenshot.png (or the path given as the first argument).
+# docs/screenshot.png (or the path given as the first argument), then the model cut into
+# slices and coloured by height with the legend beside it (-slices.png, -colours.png).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshot.png}
@@ -105,3 +106,21 @@ sleep 2
 mkdir -p "$(dirname "$out")"
 import -window root "$out"
 echo "Saved $out"
+
+# The tool bar buttons of the maximized window on this 1600x1000 screen.
+press_tool() {
+    xdotool windowactivate --sync "$window"
+    xdotool mousemove --window "$window" "$1" 75 click 1
+}
+# Opens a tool dialog from the tool bar, closes it with OK and saves the screen as $3.
+tool_picture() {
+    press_tool "$1"
+    xdotool windowactivate --sync "$(find_window --name "^$2\$")"
+    xdotool key Return
+    sleep 2
+    import -window root "$3"
+    echo "Saved $3"
+}
+tool_picture 826 Slice "${out%.png}-slices.png"
+press_tool 777
+tool_picture 888 Scientific "${out%.png}-colours.png"
