@@ -13,9 +13,9 @@ QvItemGLStl::QvItemGLStl(QObject *parent) : QvItemGL(parent), fileStl_(std::make
 
 QvItemGLStl::~QvItemGLStl() = default;
 
-bool QvItemGLStl::loadFile(const QString &fileName, QString *error)
+bool QvItemGLStl::loadFile(const QString &fileName, QString *error, Progress *progress)
 {
-    if (!fileStl_->load(fileName, error))
+    if (!fileStl_->load(fileName, error, progress))
         return false;
     setSliceColors(true);
     setSliceShown(fileStl_->sliceCount());

@@ -7,6 +7,7 @@
 #include <vector>
 
 class FileStl;
+class Progress;
 
 // The drawable STL model: owns the one model object and draws it, centred on the origin.
 class QvItemGLStl : public QvItemGL
@@ -21,7 +22,8 @@ public:
 
     // Loads into the model. On success the slice display and the draw scale start afresh; on
     // failure nothing changes and *error says why.
-    [[nodiscard]] bool loadFile(const QString &fileName, QString *error = nullptr);
+    [[nodiscard]] bool loadFile(const QString &fileName, QString *error = nullptr,
+                                Progress *progress = nullptr);
 
     void draw(const QVector3D &eye) override;
 

@@ -35,7 +35,8 @@ CHash::Bytes CHash::allocate(qint64 size)
     return bytes;
 }
 
-bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error)
+bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error,
+                 const Report &report)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -70,6 +71,8 @@ bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString 
 
     const int count = qMax(1, QThread::idealThreadCount());
     std::vector<QString> errors(static_cast<size_t>(count));
+    std::atomic<qint64> done{0};
+    std::atomic<bool> stop{false};
     {
         QThreadPool pool;
         pool.setMaxThreadCount(count);
@@ -77,10 +80,23 @@ bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString 
             const qint64 start = i * size / count;
             const qint64 end = (i + 1) * size / count;
             if (start < end)
-                pool.start(new QtHashReader(bytes.get(), fileName, start, end, &errors[size_t(i)]),
+                pool.start(new QtHashReader(bytes.get(), fileName, start, end, &errors[size_t(i)],
+                                            &done, &stop),
                            0);
         }
+        if (report) {
+            // The readers need nothing from this thread, which only passes on how far they are.
+            const int interval = 50;
+            do {
+                if (!report(done, size))
+                    stop = true;
+            } while (!pool.waitForDone(interval));
+        }
         pool.waitForDone();
+    }
+    if (stop) {
+        setError(error, QStringLiteral("Loading \"%1\" was cancelled.").arg(shown(fileName)));
+        return false;
     }
     for (const QString &e : errors) {
         if (!e.isEmpty()) {
@@ -127,8 +143,10 @@ bool CHash::write(const QString &fileName, QString *error) const
 }
 
 CHash::QtHashReader::QtHashReader(unsigned char *target, const QString &fileName, qint64 start,
-                                  qint64 end, QString *error)
-    : m_target(target), m_fileName(fileName), m_start(start), m_end(end), m_error(error)
+                                  qint64 end, QString *error, std::atomic<qint64> *done,
+                                  const std::atomic<bool> *stop)
+    : m_target(target), m_fileName(fileName), m_start(start), m_end(end), m_error(error),
+      m_done(done), m_stop(stop)
 {
     setAutoDelete(true);
 }
@@ -149,8 +167,12 @@ void CHash::QtHashReader::run()
     char *p = reinterpret_cast<char *>(m_target + m_start);
     qint64 done = 0;
     const qint64 want = m_end - m_start;
+    // Blocks small enough for progress and a stop to show, large enough to cost nothing.
+    const qint64 block = qint64(1) << 23;
     while (done < want) {
-        const qint64 n = file.read(p + done, want - done);
+        if (*m_stop)
+            return;
+        const qint64 n = file.read(p + done, qMin(block, want - done));
         if (n < 0) {
             *m_error = QStringLiteral("Cannot read \"%1\": %2.")
                            .arg(shown(m_fileName), file.errorString());
@@ -163,5 +185,6 @@ void CHash::QtHashReader::run()
             return;
         }
         done += n;
+        *m_done += n;
     }
 }

@@ -2,7 +2,9 @@
 
 #include <QRunnable>
 #include <QString>
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 // The complete byte image of one file, held in one contiguous buffer. The model edits the
@@ -10,6 +12,9 @@
 class CHash
 {
 public:
+    // Told how much of how much work is done; returns false to stop the work.
+    using Report = std::function<bool(qint64 done, qint64 total)>;
+
     CHash() = default;
     virtual ~CHash() = default;
     CHash(const CHash &) = delete;
@@ -41,9 +46,10 @@ protected:
     static Bytes allocate(qint64 size);
 
     // Reads the whole file into a new image in parallel chunks; files over maxSize bytes fail
-    // before any memory is taken.
+    // before any memory is taken. report, if given, hears from the read now and then and can
+    // stop it, which fails the read.
     [[nodiscard]] static bool read(const QString &fileName, qint64 maxSize, Image &image,
-                                   QString *error);
+                                   QString *error, const Report &report = nullptr);
 
     // Makes image the current one and releases the previous.
     void adopt(Image &image, const QString &fileName);
@@ -57,7 +63,7 @@ private:
     {
     public:
         QtHashReader(unsigned char *target, const QString &fileName, qint64 start, qint64 end,
-                     QString *error);
+                     QString *error, std::atomic<qint64> *done, const std::atomic<bool> *stop);
         void run() override;
 
     private:
@@ -66,6 +72,9 @@ private:
         qint64 m_start;
         qint64 m_end;
         QString *m_error;
+        // Bytes read by all readers of the file, and whether they are to give up.
+        std::atomic<qint64> *m_done;
+        const std::atomic<bool> *m_stop;
     };
 
     QString m_fileName;

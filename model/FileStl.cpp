@@ -14,14 +14,38 @@ const qint64 facetBytes = 50;
 // Facets are indexed by int; the largest file whose facets all fit, trailing bytes included.
 const qint64 maxFileSize = firstFacet + facetBytes * INT_MAX + facetBytes - 1;
 
+// One stage of a load as its share, from and to percent, of the whole.
+CHash::Report stage(Progress *progress, int from, int to)
+{
+    if (!progress)
+        return nullptr;
+    return [progress, from, to](qint64 done, qint64 total) {
+        progress->setValue(from + int((to - from) * done / qMax<qint64>(total, 1)));
+        return !progress->isStopped();
+    };
+}
+
+bool cancelled(const QString &fileName, QString *error)
+{
+    if (error)
+        *error =
+            QStringLiteral("Loading \"%1\" was cancelled.").arg(QDir::toNativeSeparators(fileName));
+    return false;
+}
+
 } // namespace
 
-bool FileStl::load(const QString &fileName, QString *error)
+bool FileStl::load(const QString &fileName, QString *error, Progress *progress)
 {
+    if (progress)
+        progress->setRunning(true);
     Image image;
-    if (!read(fileName, maxFileSize, image, error))
-        return false;
-    return parse(image, fileName, error);
+    if (read(fileName, maxFileSize, image, error, stage(progress, 0, 50)) &&
+        parse(image, fileName, error, progress))
+        return true;
+    if (progress)
+        progress->setRunning(false);
+    return false;
 }
 
 bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &fileName,
@@ -41,18 +65,21 @@ bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &
     return parse(image, fileName, error);
 }
 
-bool FileStl::parse(Image &image, const QString &fileName, QString *error)
+bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progress *progress)
 {
     const bool binary =
         image.size >= firstFacet &&
         firstFacet + facetBytes * qFromLittleEndian<quint32>(image.bytes.get() + headerBytes) ==
             image.size;
+    int built = 50;
     if (!binary && isAscii(image)) {
         Image imported;
-        if (!importAscii(image, imported, fileName, error))
+        if (!importAscii(image, imported, fileName, error, stage(progress, 50, 90)))
             return false;
         image = std::move(imported);
+        built = 90;
     }
+    const Report report = stage(progress, built, 100);
 
     const qint64 count = image.size < firstFacet ? 0 : (image.size - firstFacet) / facetBytes;
     if (count > INT_MAX) {
@@ -69,7 +96,11 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error)
     reserveLarge(triangles, size_t(count));
     triangles.resize(size_t(count));
     unsigned char *facet = image.bytes.get() + firstFacet;
+    const qint64 reportEvery = 1 << 16;
     for (TriangleStl &t : triangles) {
+        const qint64 index = &t - triangles.data();
+        if (report && index % reportEvery == 0 && !report(index, count))
+            return cancelled(fileName, error);
         t.facet = facet;
         const QVector3D normal = readVector(facet);
         t.normals[0] = normal;
@@ -79,6 +110,12 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error)
             (readVector(facet + 12) + readVector(facet + 24) + readVector(facet + 36)) / 3.0f;
         facet += facetBytes;
     }
+
+    // The last moment a stop keeps the model as it was.
+    if (report && !report(count, count))
+        return cancelled(fileName, error);
+    if (progress)
+        progress->setRunning(false);
 
     adopt(image, fileName);
     m_triangles.swap(triangles);

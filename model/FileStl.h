@@ -26,8 +26,11 @@ public:
 
     FileStl();
 
-    // Reads, then parses; on failure the model is unchanged and *error says why.
-    [[nodiscard]] bool load(const QString &fileName, QString *error = nullptr);
+    // Reads, then parses; on failure the model is unchanged and *error says why. progress, if
+    // given, hears how far the load has got and can stop it until the new model replaces the
+    // old one; what follows (the recompute) runs after its setRunning(false).
+    [[nodiscard]] bool load(const QString &fileName, QString *error = nullptr,
+                            Progress *progress = nullptr);
     // The same as load for bytes already in memory; fileName is only recorded and reported.
     [[nodiscard]] bool loadImage(const unsigned char *bytes, qint64 size, const QString &fileName,
                                  QString *error = nullptr);
@@ -88,7 +91,8 @@ public:
 private:
     // Turns image into the binary layout (importing ASCII text), builds its triangles and
     // makes both current; nothing changes on failure.
-    [[nodiscard]] bool parse(Image &image, const QString &fileName, QString *error);
+    [[nodiscard]] bool parse(Image &image, const QString &fileName, QString *error,
+                             Progress *progress = nullptr);
     // Brings every derived value up to date after the geometry changed.
     void recompute();
     void computeBounds();
@@ -101,7 +105,7 @@ private:
     static bool isAscii(const Image &image);
     // Builds the equivalent binary image of ASCII STL text.
     [[nodiscard]] static bool importAscii(const Image &text, Image &binary, const QString &fileName,
-                                          QString *error);
+                                          QString *error, const Report &report = nullptr);
     // How many leading bytes of utf8 fit in limit bytes without splitting a character.
     static int utf8Prefix(const QByteArray &utf8, int limit);
 

@@ -144,8 +144,8 @@ private:
 class Importer
 {
 public:
-    Importer(const char *begin, const char *end, unsigned char *out)
-        : m_lexer(begin, end), m_out(out)
+    Importer(const char *begin, const char *end, unsigned char *out, const CHash::Report &report)
+        : m_lexer(begin, end), m_out(out), m_text(begin), m_size(end - begin), m_report(report)
     {}
 
     bool run()
@@ -172,11 +172,16 @@ public:
                 return false;
             facet += facetBytes;
             ++m_count;
+            if (m_report && m_count % 4096 == 0 && !m_report(m_lexer.begin() - m_text, m_size)) {
+                m_cancelled = true;
+                return false;
+            }
         }
         qToLittleEndian<quint32>(quint32(m_count), m_out + headerBytes);
         return true;
     }
 
+    bool cancelled() const { return m_cancelled; }
     // The name of the (first) solid.
     const QByteArray &name() const { return m_name; }
     qint64 count() const { return m_count; }
@@ -266,6 +271,10 @@ private:
 
     Lexer m_lexer;
     unsigned char *m_out;
+    const char *m_text;
+    qint64 m_size;
+    const CHash::Report &m_report;
+    bool m_cancelled = false;
     qint64 m_count = 0;
     qint64 m_facetLine = 0;
     qint64 m_line = 0;
@@ -293,7 +302,8 @@ bool FileStl::isAscii(const Image &image)
     return equalsKeyword(q, stop, "facet") || equalsKeyword(q, stop, "endsolid");
 }
 
-bool FileStl::importAscii(const Image &text, Image &binary, const QString &fileName, QString *error)
+bool FileStl::importAscii(const Image &text, Image &binary, const QString &fileName, QString *error,
+                          const Report &report)
 {
     // Every facet takes more than 50 bytes of text, so the binary image is never larger
     // than the header plus the text.
@@ -305,9 +315,12 @@ bool FileStl::importAscii(const Image &text, Image &binary, const QString &fileN
         return false;
     }
     const char *begin = reinterpret_cast<const char *>(text.bytes.get());
-    Importer importer(begin, begin + text.size, out.get());
+    Importer importer(begin, begin + text.size, out.get(), report);
     if (!importer.run()) {
-        if (error)
+        if (error && importer.cancelled())
+            *error = QStringLiteral("Loading \"%1\" was cancelled.")
+                         .arg(QDir::toNativeSeparators(fileName));
+        else if (error)
             *error = QStringLiteral("Cannot load \"%1\": line %2: %3.")
                          .arg(QDir::toNativeSeparators(fileName))
                          .arg(importer.line())

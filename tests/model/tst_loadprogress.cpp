@@ -1,0 +1,123 @@
+#include "model/FileStl.h"
+
+#include <QtTest>
+
+#include "StlFixture.h"
+
+namespace {
+
+// Remembers what a load told it and asks it to stop at the chosen question.
+class Recorder : public Progress
+{
+public:
+    explicit Recorder(int stopAt = 0) : stopAt(stopAt) {}
+    void setRunning(bool running) override { calls << (running ? "start" : "end"); }
+    void setText(const QString &) override {}
+    void setValue(int percent) override { values << percent; }
+    bool isStopped() const override
+    {
+        ++questions;
+        return stopAt > 0 && questions >= stopAt;
+    }
+
+    int stopAt;
+    mutable int questions = 0;
+    QStringList calls;
+    QVector<int> values;
+};
+
+// count small facets side by side, so that files of any length are quick to write.
+QVector<StlFixture::Facet> strip(int count)
+{
+    QVector<StlFixture::Facet> facets;
+    for (int i = 0; i < count; ++i)
+        facets.append({QVector3D(i, 0, 0), QVector3D(i + 1, 0, 0), QVector3D(i, 1, 0), {}, 0});
+    return facets;
+}
+
+} // namespace
+
+class TestLoadProgress : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString cubePath;
+
+    static void addFiles()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("facets");
+        QTest::newRow("small binary") << "small.stl" << 3;
+        QTest::newRow("ASCII") << "text.stl" << 9000;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        StlFixture::Binary cube;
+        cube.facets = StlFixture::unitCube();
+        cubePath = dir.filePath("cube.stl");
+        QVERIFY(StlFixture::writeFile(cubePath, cube.bytes()));
+
+        StlFixture::Binary small;
+        small.facets = strip(3);
+        QVERIFY(StlFixture::writeFile(dir.filePath("small.stl"), small.bytes()));
+        QVERIFY(StlFixture::writeFile(dir.filePath("text.stl"), StlFixture::ascii(strip(9000))));
+    }
+
+    // From 0 to 100 without going back, between one start and one end.
+    void reportsFromStartToEnd_data() { addFiles(); }
+    void reportsFromStartToEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, facets);
+        FileStl model;
+        Recorder progress;
+        QVERIFY(model.load(dir.filePath(name), nullptr, &progress));
+        QCOMPARE(model.triangleCount(), facets);
+        QCOMPARE(progress.calls, QStringList({"start", "end"}));
+        QVERIFY(progress.values.size() >= 2);
+        QCOMPARE(progress.values.constFirst(), 0);
+        QCOMPARE(progress.values.constLast(), 100);
+        for (int i = 1; i < progress.values.size(); ++i)
+            QVERIFY(progress.values.at(i - 1) <= progress.values.at(i));
+    }
+
+    // A stop at the first question and at the last both leave the model that was loaded.
+    void stopKeepsTheModel_data() { addFiles(); }
+    void stopKeepsTheModel()
+    {
+        QFETCH(QString, name);
+        Recorder counter;
+        {
+            FileStl model;
+            QVERIFY(model.load(dir.filePath(name), nullptr, &counter));
+        }
+        for (int stopAt : {1, counter.questions}) {
+            FileStl model;
+            QVERIFY(model.load(cubePath));
+            Recorder progress(stopAt);
+            QString error;
+            QVERIFY(!model.load(dir.filePath(name), &error, &progress));
+            QVERIFY2(error.contains("cancelled"), qPrintable(error));
+            QCOMPARE(progress.calls, QStringList({"start", "end"}));
+            QCOMPARE(model.fileName(), cubePath);
+            QCOMPARE(model.triangleCount(), 12);
+            QCOMPARE(model.range(), QVector3D(1, 1, 1));
+        }
+    }
+
+    void failureEndsTheProgress()
+    {
+        FileStl model;
+        Recorder progress;
+        QVERIFY(!model.load(dir.filePath("missing.stl"), nullptr, &progress));
+        QCOMPARE(progress.calls, QStringList({"start", "end"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoadProgress)
+#include "tst_loadprogress.moc"
