@@ -26,6 +26,32 @@ void QtWidgetGL::resetView()
     viewY = QVector3D(0.0f, 0.0f, 1.0f);
 }
 
+void QtWidgetGL::setStandardView(StandardView view)
+{
+    // Front looks along +Y, as a part standing on the XY plane is usually drawn; the
+    // isometric view sees the front, the right and the top.
+    struct Axes
+    {
+        QVector3D backward;
+        QVector3D right;
+    };
+    static const Axes axes[] = {
+        {{0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},
+        {{0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+        {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}},
+        {{0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}},
+        {QVector3D(1.0f, -1.0f, 1.0f).normalized(), QVector3D(1.0f, 1.0f, 0.0f).normalized()},
+    };
+    const Axes &chosen = axes[view];
+    panX = 0.0;
+    panY = 0.0;
+    viewZ = chosen.backward;
+    viewX = chosen.right;
+    viewY = QVector3D::crossProduct(viewZ, viewX).normalized();
+}
+
 QSize QtWidgetGL::sizeHint() const
 {
     return QSize(8 * logicalDpiX(), 8 * logicalDpiY());

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QOpenGLWidget>
+#include <QPointF>
 #include <QVector3D>
 
 class QImage;
@@ -18,6 +19,27 @@ public:
 
     // Default orientation and no pan; the distance and the wheel step stay.
     void resetView();
+
+    enum StandardView
+    {
+        ViewFront,
+        ViewBack,
+        ViewLeft,
+        ViewRight,
+        ViewTop,
+        ViewBottom,
+        ViewIsometric
+    };
+    // Looks at the origin along a standard direction, Z up in the side views; no pan, and the
+    // distance and the wheel step stay.
+    void setStandardView(StandardView view);
+
+    // The camera's axes in model space: towards the eye, rightwards and upwards.
+    QVector3D viewBackward() const { return viewZ; }
+    QVector3D viewRight() const { return viewX; }
+    QVector3D viewUp() const { return viewY; }
+    QPointF pan() const { return QPointF(panX, panY); }
+    float eyeDistance() const { return distance; }
 
     QColor backgroundTop() const { return colorBackgroundTop; }
     QColor backgroundBottom() const { return colorBackgroundBottom; }

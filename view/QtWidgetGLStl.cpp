@@ -44,6 +44,40 @@ void QtWidgetGLStl::fitToModel()
         zoomStep = fitStep;
 }
 
+void QtWidgetGLStl::fitView()
+{
+    panX = 0.0;
+    panY = 0.0;
+    const FileStl *model = fileStl();
+    if (model->triangleCount() == 0 || width() <= 0 || height() <= 0)
+        return;
+    // The model is drawn centred on the origin and scaled by the item's factors.
+    const QVector3D centre = model->center();
+    const QVector3D scale = itemStl->scaleFactors();
+    const QVector3D up = QVector3D::crossProduct(viewZ, viewX);
+    // Seen from the eye the frustum widens by 0.1 per 0.2 of depth on each side; the model
+    // is to take nine tenths of that.
+    const float slopeX = 0.5f * 0.9f;
+    const float slopeY = slopeX * float(height()) / float(width());
+    const float nearPlane = 0.2f;
+    float fitted = 0.0f;
+    for (const TriangleStl &t : model->triangles()) {
+        for (int k = 1; k <= 3; ++k) {
+            const QVector3D p = scale * (t.vertex(k) - centre);
+            const float towardsEye = QVector3D::dotProduct(p, viewZ);
+            // Written so that a coordinate that is not a number leaves fitted alone.
+            const float need =
+                std::max({towardsEye + nearPlane,
+                          towardsEye + std::abs(QVector3D::dotProduct(p, viewX)) / slopeX,
+                          towardsEye + std::abs(QVector3D::dotProduct(p, up)) / slopeY});
+            if (need > fitted)
+                fitted = need;
+        }
+    }
+    if (std::isfinite(fitted) && fitted > 0.0f)
+        distance = fitted;
+}
+
 void QtWidgetGLStl::initializeGL()
 {
     QtWidgetGL::initializeGL();

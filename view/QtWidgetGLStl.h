@@ -21,6 +21,9 @@ public:
 
     // Puts the eye far enough away to see the whole model and scales the wheel step to it.
     void fitToModel();
+    // No pan, and the eye just far enough away along the current direction for the whole
+    // model to fill the view; the orientation and the wheel step stay.
+    void fitView();
 
     bool showAxis() const { return axisShown; }
     void setShowAxis(const bool &shown) { axisShown = shown; }

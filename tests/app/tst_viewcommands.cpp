@@ -1,0 +1,262 @@
+#include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QMouseEvent>
+#include <QtTest>
+#include <cmath>
+
+#include "StlFixture.h"
+#include "WindowDriver.h"
+
+namespace {
+
+QtWidgetGLStl *view(const QMainWindow &window)
+{
+    return window.findChild<QtWidgetGLStl *>();
+}
+
+// A right-button drag, which pans the camera.
+void pan(QWidget *widget, const QPoint &from, const QPoint &to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// A pyramid on a 4 by 1 base in the XY plane, its apex 2 high above x = 3, y = 0.25: off the
+// middle in both directions, so a mirrored or upside-down view shows.
+QVector<StlFixture::Facet> pyramid()
+{
+    const QVector3D a(0, 0, 0), b(4, 0, 0), c(4, 1, 0), d(0, 1, 0), p(3, 0.25f, 2);
+    return {{a, d, c, {}, 0}, {a, c, b, {}, 0}, {a, b, p, {}, 0},
+            {b, c, p, {}, 0}, {c, d, p, {}, 0}, {d, a, p, {}, 0}};
+}
+
+bool isModel(QRgb pixel)
+{
+    return qRed(pixel) > 24 || qGreen(pixel) > 24 || qBlue(pixel) > 24;
+}
+
+// Where the model shows in a frame drawn on black.
+struct Silhouette
+{
+    QRect bounds;
+    // The middle of the model's topmost row, as a fraction of the bounds' width from its left.
+    double topAt = 0.0;
+    int topWidth = 0;
+    int bottomWidth = 0;
+};
+
+Silhouette silhouette(const QImage &frame)
+{
+    Silhouette s;
+    int top = -1;
+    int bottom = -1;
+    int left = frame.width();
+    int right = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (!isModel(frame.pixel(x, y)))
+                continue;
+            if (top < 0)
+                top = y;
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (top < 0)
+        return s;
+    s.bounds = QRect(QPoint(left, top), QPoint(right, bottom));
+    const auto row = [&frame](int y, int *first) {
+        int count = 0;
+        *first = -1;
+        for (int x = 0; x < frame.width(); ++x) {
+            if (isModel(frame.pixel(x, y))) {
+                if (*first < 0)
+                    *first = x;
+                ++count;
+            }
+        }
+        return count;
+    };
+    int first = 0;
+    s.topWidth = row(top, &first);
+    s.topAt = (first + 0.5 * s.topWidth - left) / double(s.bounds.width());
+    s.bottomWidth = row(bottom, &first);
+    return s;
+}
+
+bool fuzzyEqual(const QVector3D &a, const QVector3D &b)
+{
+    return (a - b).length() < 1e-6f;
+}
+
+} // namespace
+
+class TestViewCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString pyramidPath;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        StlFixture::Binary model;
+        model.facets = pyramid();
+        pyramidPath = dir.filePath("pyramid.stl");
+        QVERIFY(StlFixture::writeFile(pyramidPath, model.bytes()));
+    }
+
+    void standardViews_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QVector3D>("backward");
+        QTest::addColumn<QVector3D>("right");
+        QTest::addColumn<QVector3D>("up");
+        const float r2 = 1.0f / std::sqrt(2.0f), r3 = 1.0f / std::sqrt(3.0f),
+                    r6 = 1.0f / std::sqrt(6.0f);
+        QTest::newRow("Front") << "Front" << int(Qt::Key_1) << QVector3D(0, -1, 0)
+                               << QVector3D(1, 0, 0) << QVector3D(0, 0, 1);
+        QTest::newRow("Back") << "Back" << int(Qt::Key_2) << QVector3D(0, 1, 0)
+                              << QVector3D(-1, 0, 0) << QVector3D(0, 0, 1);
+        QTest::newRow("Left") << "Left" << int(Qt::Key_3) << QVector3D(-1, 0, 0)
+                              << QVector3D(0, -1, 0) << QVector3D(0, 0, 1);
+        QTest::newRow("Right") << "Right" << int(Qt::Key_4) << QVector3D(1, 0, 0)
+                               << QVector3D(0, 1, 0) << QVector3D(0, 0, 1);
+        QTest::newRow("Top") << "Top" << int(Qt::Key_5) << QVector3D(0, 0, 1) << QVector3D(1, 0, 0)
+                             << QVector3D(0, 1, 0);
+        QTest::newRow("Bottom") << "Bottom" << int(Qt::Key_6) << QVector3D(0, 0, -1)
+                                << QVector3D(1, 0, 0) << QVector3D(0, -1, 0);
+        QTest::newRow("Isometric") << "Isometric" << int(Qt::Key_0) << QVector3D(r3, -r3, r3)
+                                   << QVector3D(r2, r2, 0) << QVector3D(-r6, r6, 2 * r6);
+    }
+
+    // Each view sets all three axes and clears the pan, by menu and by key, from a camera the
+    // user has turned and moved; the distance stays.
+    void standardViews()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(QVector3D, backward);
+        QFETCH(QVector3D, right);
+        QFETCH(QVector3D, up);
+        MainWindow window;
+        showWindow(window);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QtWidgetGLStl *gl = view(window);
+        for (bool byKey : {false, true}) {
+            command(window, "Isometric")->trigger();
+            QTest::mouseDClick(gl, Qt::LeftButton);
+            pan(gl, QPoint(10, 10), QPoint(60, 40));
+            QVERIFY(gl->pan() != QPointF());
+            const float distance = gl->eyeDistance();
+            if (byKey)
+                QTest::keyClick(&window, Qt::Key(key));
+            else
+                command(window, text)->trigger();
+            QVERIFY2(fuzzyEqual(gl->viewBackward(), backward), byKey ? "key" : "menu");
+            QVERIFY(fuzzyEqual(gl->viewRight(), right));
+            QVERIFY(fuzzyEqual(gl->viewUp(), up));
+            QCOMPARE(gl->pan(), QPointF());
+            QCOMPARE(gl->eyeDistance(), distance);
+        }
+    }
+
+    void viewsDrawTheModelUpright_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wide");
+        // Where the apex stands across the picture: -1 left of the middle, 1 right, 0 hidden.
+        QTest::addColumn<int>("apexSide");
+        QTest::newRow("Front") << "Front" << true << 1;
+        QTest::newRow("Back") << "Back" << true << -1;
+        QTest::newRow("Left") << "Left" << false << 1;
+        QTest::newRow("Right") << "Right" << false << -1;
+        QTest::newRow("Top") << "Top" << true << 0;
+        QTest::newRow("Bottom") << "Bottom" << true << 0;
+    }
+
+    // The standard view, then Fit: the model fills the view, with its apex up in the side
+    // views.
+    void viewsDrawTheModelUpright()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wide);
+        QFETCH(int, apexSide);
+        MainWindow window;
+        showWindow(window);
+        QtWidgetGLStl *gl = view(window);
+        gl->setBackgroundTop(Qt::black);
+        gl->setBackgroundBottom(Qt::black);
+        gl->setShowAxis(false);
+        QVERIFY(gl->item()->loadFile(pyramidPath));
+        gl->resetView();
+        gl->fitToModel();
+        pan(gl, QPoint(10, 10), QPoint(90, 70));
+
+        command(window, text)->trigger();
+        command(window, "Fit")->trigger();
+        const QImage frame = gl->grabFramebuffer();
+        const Silhouette s = silhouette(frame);
+        if (QTest::currentTestFailed() || s.bounds.isEmpty())
+            frame.save(dir.filePath(text + ".png"));
+        QVERIFY(!s.bounds.isEmpty());
+        QCOMPARE(s.bounds.width() > s.bounds.height(), wide);
+        // Pan is reset, so the model's centre is in the middle of the view; perspective makes
+        // its nearest side reach furthest from there, to nine tenths of the half view.
+        const QRectF frameRect(frame.rect());
+        const QRectF box = QRectF(s.bounds).adjusted(0, 0, 1, 1);
+        const QPointF middle = frameRect.center();
+        const double reach = std::max({(middle.x() - box.left()) / (0.5 * frameRect.width()),
+                                       (box.right() - middle.x()) / (0.5 * frameRect.width()),
+                                       (middle.y() - box.top()) / (0.5 * frameRect.height()),
+                                       (box.bottom() - middle.y()) / (0.5 * frameRect.height())});
+        QVERIFY2(reach > 0.86 && reach < 0.94, qPrintable(QString::number(reach)));
+        if (apexSide == 0)
+            return;
+        QVERIFY(s.topWidth * 4 < s.bottomWidth);
+        QCOMPARE(s.topAt > 0.5 ? 1 : -1, apexSide);
+    }
+
+    // Fit after a zoom brings back the same distance, whatever the zoom was.
+    void fitUndoesZoom()
+    {
+        MainWindow window;
+        showWindow(window);
+        QtWidgetGLStl *gl = view(window);
+        QVERIFY(gl->item()->loadFile(pyramidPath));
+        command(window, "Isometric")->trigger();
+        command(window, "Fit")->trigger();
+        const float fitted = gl->eyeDistance();
+        QWheelEvent wheel(QPointF(10, 10), QPointF(gl->mapToGlobal(QPoint(10, 10))), QPoint(),
+                          QPoint(0, 360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(gl, &wheel);
+        QVERIFY(gl->eyeDistance() != fitted);
+        command(window, "Fit")->trigger();
+        QCOMPARE(gl->eyeDistance(), fitted);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    MainWindow::prepareApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
+    TestViewCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_viewcommands.moc"
