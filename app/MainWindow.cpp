@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/DelayedProgress.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
 #include "app/QtToolBar.h"
 #include "dialogs/QtDialogAbout.h"
+#include "dialogs/QtDialogControls.h"
 #include "dialogs/QtDialogProgress.h"
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
@@ -16,9 +18,13 @@
 #include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -44,6 +50,7 @@ enum class MenuId
     Visualization,
     Material,
     Texture,
+    View,
     Tools,
     Help
 };
@@ -114,6 +121,12 @@ struct Command
         shortcut = standardKey;
         return std::move(*this);
     }
+    // For commands without a standard key sequence.
+    Command key(Qt::Key plainKey) &&
+    {
+        keys = QKeySequence(plainKey);
+        return std::move(*this);
+    }
     Command tip(const QString &text) &&
     {
         statusTip = text;
@@ -137,6 +150,7 @@ struct Command
     void (MainWindow::*toggled)(const bool &) = nullptr;
     Check check = Plain;
     QKeySequence::StandardKey shortcut = QKeySequence::UnknownKey;
+    QKeySequence keys;
     QString statusTip;
     bool separatorBefore = false;
     QAction **store = nullptr;
@@ -187,6 +201,7 @@ QList<QAction *> toolBarActions(const QMenu *menu)
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
+    setAcceptDrops(true);
     widgetGLStl = std::make_unique<QtWidgetGLStl>(this);
     setCentralWidget(widgetGLStl.get());
     fileMenuManager = std::make_unique<QtFileMenuManager>(this, this);
@@ -209,6 +224,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C(M::File, tr("Print..."), generated("fileprint"), &MainWindow::slotMenuFilePrint).key(QKeySequence::Print).separated(),
         C(M::File, tr("Print preview..."), generated("fileprintpreview"), &MainWindow::slotMenuFilePrintPreview),
         C(M::File, tr("Exit"), standard(QStyle::SP_DialogCloseButton), &MainWindow::slotMenuFileExit).key(QKeySequence::Quit).separated(),
+        C(M::File, tr("Reload"), standard(QStyle::SP_BrowserReload), &MainWindow::slotMenuFileReload).key(Qt::Key_F5).tip(tr("Read the current file again")).separated(),
 
         C(M::Edit, tr("Copy"), generated("editcopy"), &MainWindow::slotMenuEditCopy).key(QKeySequence::Copy),
 
@@ -255,25 +271,37 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C(M::Texture, tr("Wood"), texture("wood"), &MainWindow::slotMenuVisualizationTextureWood).exclusive(),
         C(M::Texture, tr("Customize..."), {}, &MainWindow::slotMenuVisualizationTextureCustomize).exclusive().separated(),
 
+        C(M::View, tr("Front"), {}, &MainWindow::slotMenuViewFront).key(Qt::Key_1),
+        C(M::View, tr("Back"), {}, &MainWindow::slotMenuViewBack).key(Qt::Key_2),
+        C(M::View, tr("Left"), {}, &MainWindow::slotMenuViewLeft).key(Qt::Key_3),
+        C(M::View, tr("Right"), {}, &MainWindow::slotMenuViewRight).key(Qt::Key_4),
+        C(M::View, tr("Top"), {}, &MainWindow::slotMenuViewTop).key(Qt::Key_5),
+        C(M::View, tr("Bottom"), {}, &MainWindow::slotMenuViewBottom).key(Qt::Key_6),
+        C(M::View, tr("Isometric"), {}, &MainWindow::slotMenuViewIsometric).key(Qt::Key_0),
+        C(M::View, tr("Fit"), {}, &MainWindow::slotMenuViewFit).key(Qt::Key_Home).separated(),
+
         C(M::Tools, tr("File data..."), generated("toolsfiledata"), &MainWindow::slotMenuToolsTable),
         C(M::Tools, tr("Rotate..."), generated("toolsrotate"), &MainWindow::slotMenuToolsRotate).separated(),
         C(M::Tools, tr("Scale..."), generated("toolsscale"), &MainWindow::slotMenuToolsScale),
 
         C(M::Help, tr("About..."), standard(QStyle::SP_FileDialogInfoView), &MainWindow::slotMenuHelpAbout),
+        C(M::Help, tr("Controls"), standard(QStyle::SP_DialogHelpButton), &MainWindow::slotMenuHelpControls),
     };
     const std::vector<std::pair<MenuId, QString>> menuTitles = {
         {M::File, tr("File")},       {M::Edit, tr("Edit")},   {M::Visualization, tr("Visualization")},
-        {M::Material, tr("Material")}, {M::Texture, tr("Texture")}, {M::Tools, tr("Tools")},
+        {M::Material, tr("Material")}, {M::Texture, tr("Texture")}, {M::View, tr("View")}, {M::Tools, tr("Tools")},
         {M::Help, tr("Help")},
     };
-    // The menu bar shows these menus; the others sit inside one of them.
-    const std::vector<MenuId> menuBarMenus = {M::File, M::Edit, M::Visualization, M::Tools, M::Help};
+    // The menu bar shows these menus; the others sit inside one of them. View stands beside
+    // Visualization, which it complements, so that Help stays last.
+    const std::vector<MenuId> menuBarMenus = {M::File, M::Edit, M::Visualization, M::View, M::Tools, M::Help};
     const std::vector<Bar> bars = {
         {M::File, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
         {M::Edit, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
         {M::Visualization, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
         {M::Tools, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
         {M::Help, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
+        {M::View, Qt::ToolButtonTextUnderIcon, Qt::TopToolBarArea},
         {M::Material, Qt::ToolButtonTextBesideIcon, Qt::LeftToolBarArea},
         {M::Texture, Qt::ToolButtonTextBesideIcon, Qt::RightToolBarArea},
     };
@@ -301,6 +329,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         }
         if (command.shortcut != QKeySequence::UnknownKey)
             action->setShortcut(command.shortcut);
+        else if (!command.keys.isEmpty())
+            action->setShortcut(command.keys);
         action->setStatusTip(command.statusTip.isEmpty() ? command.text : command.statusTip);
         if (command.handler)
             connect(action, &QAction::triggered, this, command.handler);
@@ -355,23 +385,8 @@ QIcon MainWindow::maskedIcon(const QString &fileName)
 
 void MainWindow::slotMenuFileOpen()
 {
-    if (smoothingRunning) {
-        // Loading now would replace the triangles the running smoothing walks: stop it and
-        // open once it has returned.
-        openAfterSmoothing = true;
-        stopSmoothing();
+    if (deferWhileSmoothing([this] { slotMenuFileOpen(); }) || !askSaveFirst())
         return;
-    }
-    switch (fileMenuManager->askSave()) {
-    case QMessageBox::Yes:
-        if (!saveModel())
-            return;
-        break;
-    case QMessageBox::Cancel:
-        return;
-    default:
-        break;
-    }
 
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -381,23 +396,103 @@ void MainWindow::slotMenuFileOpen()
     dialog.setWindowTitle(tr("Open Stl binary 3D file"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
+    openModel(dialog.selectedFiles().constFirst(), true);
+}
 
+void MainWindow::slotMenuFileReload()
+{
+    const QString fileName = fileMenuManager->fileName();
+    if (fileName.isEmpty() || deferWhileSmoothing([this] { slotMenuFileReload(); }) ||
+        !askSaveFirst())
+        return;
+    openModel(fileName, false);
+}
+
+void MainWindow::openDroppedFile(const QString &fileName)
+{
+    if (deferWhileSmoothing([this, fileName] { openDroppedFile(fileName); }) || !askSaveFirst())
+        return;
+    openModel(fileName, true);
+}
+
+bool MainWindow::deferWhileSmoothing(const std::function<void()> &command)
+{
+    if (!smoothingRunning)
+        return false;
+    // Loading now would replace the triangles the running smoothing walks: stop it and run
+    // the command once it has returned.
+    afterSmoothing = command;
+    stopSmoothing();
+    return true;
+}
+
+bool MainWindow::askSaveFirst()
+{
+    switch (fileMenuManager->askSave()) {
+    case QMessageBox::Yes:
+        return saveModel();
+    case QMessageBox::Cancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void MainWindow::openModel(const QString &fileName, bool freshView)
+{
     QString error;
     {
         WaitCursor wait;
         dialogManager->stopDialogProgress();
-        if (widgetGLStl->item()->loadFile(fileName, &error)) {
+        DelayedProgress progress(dialogManager.get(),
+                                 tr("Reading %1").arg(QFileInfo(fileName).fileName()),
+                                 loadProgressDelay);
+        if (widgetGLStl->item()->loadFile(fileName, &error, &progress)) {
             fileMenuManager->setFileName(fileName);
-            widgetGLStl->resetView();
-            widgetGLStl->fitToModel();
+            if (freshView) {
+                widgetGLStl->resetView();
+                widgetGLStl->fitToModel();
+            }
             actionSmoothing->setChecked(false);
             dialogManager->refreshDialogs();
             return;
         }
+        // The user chose to keep what was open.
+        if (progress.wasStopped())
+            return;
     }
     showError(tr("Open Stl binary 3D file"),
               tr("The file \"%1\" could not be opened.\n%2").arg(fileName, error));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to finish; the save prompt and the load come after.
+    QTimer::singleShot(0, this, [this, fileName] { openDroppedFile(fileName); });
+}
+
+QString MainWindow::droppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return QString();
+    for (const QUrl &url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        const bool stl = file.suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0;
+        return stl && file.isFile() ? file.filePath() : QString();
+    }
+    return QString();
 }
 
 void MainWindow::slotMenuFileSave()
@@ -596,9 +691,9 @@ void MainWindow::slotMenuVisualizationSmoothing(const bool &_bChecked)
         widgetGLStl->item()->setSmoothing(true);
     else
         actionSmoothing->setChecked(false);
-    if (openAfterSmoothing) {
-        openAfterSmoothing = false;
-        QTimer::singleShot(0, this, &MainWindow::slotMenuFileOpen);
+    if (afterSmoothing) {
+        QTimer::singleShot(0, this, afterSmoothing);
+        afterSmoothing = nullptr;
     }
 }
 
@@ -795,9 +890,55 @@ void MainWindow::slotMenuToolsScale()
     dialogManager->showDialogScale();
 }
 
+void MainWindow::slotMenuViewFront()
+{
+    widgetGLStl->setStandardView(QtWidgetGL::ViewFront);
+}
+
+void MainWindow::slotMenuViewBack()
+{
+    widgetGLStl->setStandardView(QtWidgetGL::ViewBack);
+}
+
+void MainWindow::slotMenuViewLeft()
+{
+    widgetGLStl->setStandardView(QtWidgetGL::ViewLeft);
+}
+
+void MainWindow::slotMenuViewRight()
+{
+    widgetGLStl->setStandardView(QtWidgetGL::ViewRight);
+}
+
+void MainWindow::slotMenuViewTop()
+{
+    widgetGLStl->setStandardView(QtWidgetGL::ViewTop);
+}
+
+void MainWindow::slotMenuViewBottom()
+{
+    widgetGLStl->setStandardView(QtWidgetGL::ViewBottom);
+}
+
+void MainWindow::slotMenuViewIsometric()
+{
+    widgetGLStl->setStandardView(QtWidgetGL::ViewIsometric);
+}
+
+void MainWindow::slotMenuViewFit()
+{
+    widgetGLStl->fitView();
+}
+
 void MainWindow::slotMenuHelpAbout()
 {
     QtDialogAbout dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::slotMenuHelpControls()
+{
+    QtDialogControls dialog(this);
     dialog.exec();
 }
 

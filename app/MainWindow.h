@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
+class QMimeData;
 class QPrinter;
 class QtDialogManager;
 class QtFileMenuManager;
@@ -22,6 +24,9 @@ public:
     // The image with its pure black pixels made transparent.
     static QIcon maskedIcon(const QString &fileName);
 
+    // How long a load runs before its progress dialog opens, in milliseconds.
+    void setLoadProgressDelay(int milliseconds) { loadProgressDelay = milliseconds; }
+
     // The OpenGL view, through which the item and the model are reached.
     QtWidgetGLStl *view() const { return widgetGLStl.get(); }
 
@@ -33,6 +38,7 @@ public slots:
     void slotMenuFilePrintPreview();
     void slotMenuFilePrintPreviewPrint(QPrinter *_pPrinter);
     void slotMenuFileExit();
+    void slotMenuFileReload();
 
     void slotMenuEditCopy();
 
@@ -81,12 +87,33 @@ public slots:
     void slotMenuToolsRotate();
     void slotMenuToolsScale();
 
+    void slotMenuViewFront();
+    void slotMenuViewBack();
+    void slotMenuViewLeft();
+    void slotMenuViewRight();
+    void slotMenuViewTop();
+    void slotMenuViewBottom();
+    void slotMenuViewIsometric();
+    void slotMenuViewFit();
+
     void slotMenuHelpAbout();
+    void slotMenuHelpControls();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // The file a drop would open: the first local file named in it, if that is an STL file.
+    static QString droppedFile(const QMimeData *mime);
+    void openDroppedFile(const QString &fileName);
+    // True when command has to wait for a running smoothing to stop; it runs afterwards.
+    bool deferWhileSmoothing(const std::function<void()> &command);
+    // False when the user cancelled or the changes could not be saved.
+    bool askSaveFirst();
+    // freshView puts the camera where a newly opened model is seen from.
+    void openModel(const QString &fileName, bool freshView);
     // False only when a loaded model could not be written; the user has been told why.
     bool saveModel();
     bool writeModel(const QString &fileName);
@@ -105,5 +132,6 @@ private:
     // Smoothing serves events while it runs; commands that would replace the model under it
     // wait until it has stopped.
     bool smoothingRunning = false;
-    bool openAfterSmoothing = false;
+    std::function<void()> afterSmoothing;
+    int loadProgressDelay = 500;
 };

@@ -46,11 +46,20 @@ void QtDialogManager::showDialogOptions()
     dialogOptions->show();
 }
 
-void QtDialogManager::showDialogProgress()
+void QtDialogManager::showDialogProgress(bool modal)
 {
-    if (dialogProgressOpen)
+    const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (dialogProgressOpen) {
+        // A window takes a new modality only while hidden.
+        if (dialogProgressOpen->windowModality() != modality) {
+            dialogProgressOpen->hide();
+            dialogProgressOpen->setWindowModality(modality);
+            dialogProgressOpen->show();
+        }
         return;
+    }
     dialogProgressOpen = new QtDialogProgress(parentWindow);
+    dialogProgressOpen->setWindowModality(modality);
     connect(dialogProgressOpen, &QObject::destroyed, this,
             &QtDialogManager::slotDialogProgressDestroyed);
     dialogProgressOpen->show();

@@ -27,7 +27,8 @@ public:
 
     void showDialogMaterialCustomize();
     void showDialogOptions();
-    void showDialogProgress();
+    // modal keeps the user out of the other windows while the dialog is open.
+    void showDialogProgress(bool modal = false);
     void showDialogRotate();
     void showDialogScale();
     void showDialogScientific();

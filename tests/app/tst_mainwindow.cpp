@@ -56,6 +56,10 @@ const QStringList materials = {"Brass", "Bronze",   "Chrome",   "Copper", "Emera
                                "Rubi",  "Sapphire", "Silver",   "Tin",    "Turquoise"};
 const QStringList textures = {"Bone", "Clay", "Lawn",  "Marble", "Metallic", "Plaster",
                               "Sand", "Soil", "Stone", "Water",  "Wood"};
+const QStringList fileEntries = {"Open...",          "|", "Save", "Save as...", "|",     "Print...",
+                                 "Print preview...", "|", "Exit", "|",          "Reload"};
+const QStringList views = {"Front",  "Back",      "Left", "Right", "Top",
+                           "Bottom", "Isometric", "|",    "Fit"};
 
 } // namespace
 
@@ -90,11 +94,9 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("menu bar") << QString()
-                                  << QStringList{"File", "Edit", "Visualization", "Tools", "Help"};
-        QTest::newRow("File") << "File" << QStringList{"Open...",          "|", "Save",
-                                                       "Save as...",       "|", "Print...",
-                                                       "Print preview...", "|", "Exit"};
+        QTest::newRow("menu bar") << QString() << QStringList{"File", "Edit",  "Visualization",
+                                                              "View", "Tools", "Help"};
+        QTest::newRow("File") << "File" << fileEntries;
         QTest::newRow("Edit") << "Edit" << QStringList{"Copy"};
         QTest::newRow("Visualization")
             << "Visualization" << QStringList{"Point",         "Mesh",      "Solid",     "Slice...",
@@ -105,7 +107,8 @@ private slots:
         QTest::newRow("Texture") << "Texture" << textures + QStringList{"|", "Customize..."};
         QTest::newRow("Tools") << "Tools"
                                << QStringList{"File data...", "|", "Rotate...", "Scale..."};
-        QTest::newRow("Help") << "Help" << QStringList{"About..."};
+        QTest::newRow("Help") << "Help" << QStringList{"About...", "Controls"};
+        QTest::newRow("View") << "View" << views;
     }
 
     void menus()
@@ -130,10 +133,7 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         const int top = Qt::TopToolBarArea;
         const int under = Qt::ToolButtonTextUnderIcon;
-        QTest::newRow("File") << "File" << top << under
-                              << QStringList{"Open...",          "|", "Save",
-                                             "Save as...",       "|", "Print...",
-                                             "Print preview...", "|", "Exit"};
+        QTest::newRow("File") << "File" << top << under << fileEntries;
         QTest::newRow("Edit") << "Edit" << top << under << QStringList{"Copy"};
         QTest::newRow("Visualization")
             << "Visualization" << top << under
@@ -142,7 +142,8 @@ private slots:
                            "Smoothing...",  "Texturing", "|",        "Options..."};
         QTest::newRow("Tools") << "Tools" << top << under
                                << QStringList{"File data...", "|", "Rotate...", "Scale..."};
-        QTest::newRow("Help") << "Help" << top << under << QStringList{"About..."};
+        QTest::newRow("Help") << "Help" << top << under << QStringList{"About...", "Controls"};
+        QTest::newRow("View") << "View" << top << under << views;
         QTest::newRow("Material") << "Material" << int(Qt::LeftToolBarArea)
                                   << int(Qt::ToolButtonTextBesideIcon)
                                   << materials + QStringList{"|", "Customize..."};
@@ -194,28 +195,47 @@ private slots:
                   [](QtToolBar *a, QtToolBar *b) { return a->x() < b->x(); });
         for (QtToolBar *bar : top)
             order << bar->windowTitle();
-        QCOMPARE(order, QStringList({"File", "Edit", "Visualization", "Tools", "Help"}));
+        QCOMPARE(order, QStringList({"File", "Edit", "Visualization", "Tools", "Help", "View"}));
     }
 
     void actions()
     {
         MainWindow window;
         const QList<QAction *> all = commands(window);
-        QCOMPARE(all.size(), 49);
+        QCOMPARE(all.size(), 49 + 1 + 8 + 1);
 
         const QMap<QString, QKeySequence> shortcuts = {
             {"Open...", QKeySequence(QKeySequence::Open)},
             {"Print...", QKeySequence(QKeySequence::Print)},
             {"Exit", QKeySequence(QKeySequence::Quit)},
-            {"Copy", QKeySequence(QKeySequence::Copy)}};
+            {"Copy", QKeySequence(QKeySequence::Copy)},
+            {"Reload", QKeySequence(Qt::Key_F5)},
+            {"Front", QKeySequence(Qt::Key_1)},
+            {"Back", QKeySequence(Qt::Key_2)},
+            {"Left", QKeySequence(Qt::Key_3)},
+            {"Right", QKeySequence(Qt::Key_4)},
+            {"Top", QKeySequence(Qt::Key_5)},
+            {"Bottom", QKeySequence(Qt::Key_6)},
+            {"Isometric", QKeySequence(Qt::Key_0)},
+            {"Fit", QKeySequence(Qt::Key_Home)}};
         const QMap<QString, QString> tips = {{"Open...", "Open Stl binary 3D file"},
                                              {"Save", "Save Stl binary 3D file"},
-                                             {"Save as...", "Save as Stl binary 3D file"}};
+                                             {"Save as...", "Save as Stl binary 3D file"},
+                                             {"Reload", "Read the current file again"}};
+        // A key bound twice triggers neither command.
+        QSet<QString> keys;
+        for (const QAction *action : all) {
+            for (const QKeySequence &key : action->shortcuts()) {
+                QVERIFY2(!keys.contains(key.toString()), qPrintable(key.toString()));
+                keys << key.toString();
+            }
+        }
         int checkable = 0;
         for (const QAction *action : all) {
             QCOMPARE(action->shortcut(), shortcuts.value(action->text()));
             QCOMPARE(action->statusTip(), tips.value(action->text(), action->text()));
-            QVERIFY2(action->icon().isNull() == (action->text() == "Customize..."),
+            QVERIFY2(action->icon().isNull() ==
+                         (action->text() == "Customize..." || views.contains(action->text())),
                      qPrintable(action->text()));
             checkable += action->isCheckable();
         }

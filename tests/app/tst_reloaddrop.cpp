@@ -1,0 +1,370 @@
+#include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QDialogButtonBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ModalAnswers.h"
+#include "StlFixture.h"
+#include "WindowDriver.h"
+
+namespace {
+
+QtWidgetGLStl *view(const QMainWindow &window)
+{
+    return window.findChild<QtWidgetGLStl *>();
+}
+
+FileStl *model(const QMainWindow &window)
+{
+    return view(window)->item()->fileStl();
+}
+
+QString title(const QString &fileName)
+{
+    return QStringLiteral("Corvana v10 - ") + fileName + QStringLiteral("[*]");
+}
+
+// Drags mime over the view and drops it there, as a file manager would; false when the
+// window turned the drag down.
+bool drop(QMainWindow &window, const QMimeData &mime)
+{
+    QWidget *target = view(window);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+}
+
+bool dropFiles(QMainWindow &window, const QStringList &fileNames)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &name : fileNames)
+        urls << QUrl::fromLocalFile(name);
+    mime.setUrls(urls);
+    return drop(window, mime);
+}
+
+// Watches for the progress dialog and, if asked to, presses its Cancel as soon as the dialog
+// serves events; turns down any message box, which a cancelled load must not show.
+class ProgressWatch : public QObject
+{
+public:
+    explicit ProgressWatch(bool cancel) : cancel(cancel) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    int shown = 0;
+    bool modal = false;
+    bool percent = false;
+    QStringList messages;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto *box = qobject_cast<QMessageBox *>(object)) {
+            messages << box->text();
+            QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+        }
+        if (!object->inherits("QtDialogProgress"))
+            return false;
+        auto *dialog = static_cast<QDialog *>(object);
+        ++shown;
+        modal = dialog->windowModality() == Qt::ApplicationModal;
+        const QProgressBar *bar = dialog->findChild<QProgressBar *>();
+        percent = bar && bar->isTextVisible() && bar->format().contains("%p%");
+        if (cancel)
+            QMetaObject::invokeMethod(
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel), "click",
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    bool cancel;
+};
+
+} // namespace
+
+class TestReloadDrop : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString cubePath;
+    QString trianglePath;
+    QByteArray cubeBytes;
+    QByteArray triangleBytes;
+
+    QString copyOf(const QString &source, const QString &name)
+    {
+        const QString target = dir.filePath(name);
+        QFile::remove(target);
+        return QFile::copy(source, target) ? target : QString();
+    }
+
+    // A window showing a copy of the cube, opened by a drop.
+    bool openCube(MainWindow &window, const QString &name)
+    {
+        const QString path = copyOf(cubePath, name);
+        if (path.isEmpty() || !dropFiles(window, {path}))
+            return false;
+        return QTest::qWaitFor([&] { return window.windowTitle() == title(path); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        StlFixture::Binary cube;
+        cube.facets = StlFixture::unitCube();
+        cubeBytes = cube.bytes();
+        cubePath = dir.filePath("cube.stl");
+        QVERIFY(StlFixture::writeFile(cubePath, cubeBytes));
+        StlFixture::Binary triangle;
+        triangle.facets = StlFixture::singleTriangle();
+        triangleBytes = triangle.bytes();
+        trianglePath = dir.filePath("triangle.stl");
+        QVERIFY(StlFixture::writeFile(trianglePath, triangleBytes));
+        QVERIFY(QDir(dir.path()).mkdir("folder.stl"));
+        QVERIFY(StlFixture::writeFile(dir.filePath("UPPER.STL"), cubeBytes));
+        QVERIFY(StlFixture::writeFile(dir.filePath("picture.png"), "not a picture"));
+    }
+
+    void drops_data()
+    {
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("one file") << QStringList{"cube.stl"} << "cube.stl";
+        QTest::newRow("several files") << QStringList{"cube.stl", "triangle.stl"} << "cube.stl";
+        QTest::newRow("upper-case suffix") << QStringList{"UPPER.STL"} << "UPPER.STL";
+        QTest::newRow("remote file first")
+            << QStringList{"https://example.org/a.stl", "cube.stl"} << "cube.stl";
+        QTest::newRow("first file not STL") << QStringList{"picture.png", "cube.stl"} << QString();
+        QTest::newRow("directory") << QStringList{"folder.stl"} << QString();
+        QTest::newRow("missing file") << QStringList{"gone.stl"} << QString();
+        QTest::newRow("remote file only") << QStringList{"https://example.org/a.stl"} << QString();
+        QTest::newRow("no file at all") << QStringList{} << QString();
+    }
+
+    // A drop opens the first local file when it is an STL file; anything else is turned down
+    // and leaves the model that was open.
+    void drops()
+    {
+        QFETCH(QStringList, urls);
+        QFETCH(QString, opened);
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(dropFiles(window, {trianglePath}));
+        QTRY_COMPARE(window.windowTitle(), title(trianglePath));
+
+        QMimeData mime;
+        QList<QUrl> list;
+        for (const QString &url : urls)
+            list << (url.contains(':') ? QUrl(url) : QUrl::fromLocalFile(dir.filePath(url)));
+        mime.setUrls(list);
+        mime.setText(QStringLiteral("cube.stl"));
+        QCOMPARE(drop(window, mime), !opened.isEmpty());
+        if (opened.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(window.windowTitle(), title(trianglePath));
+            QCOMPARE(model(window)->triangleCount(), 1);
+            return;
+        }
+        QTRY_COMPARE(window.windowTitle(), title(dir.filePath(opened)));
+        QCOMPARE(model(window)->triangleCount(), 12);
+    }
+
+    void dropAsksBeforeReplacingChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("No") << int(QMessageBox::No) << true;
+    }
+
+    void dropAsksBeforeReplacingChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(openCube(window, "changed.stl"));
+        window.setWindowModified(true);
+
+        ModalAnswers answers({pressButton(QMessageBox::StandardButton(answer))});
+        QVERIFY(dropFiles(window, {trianglePath}));
+        QTRY_VERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QMessageBox"});
+        QTRY_COMPARE(model(window)->triangleCount(), opened ? 1 : 12);
+        QCOMPARE(window.isWindowModified(), !opened);
+    }
+
+    // Another program rewrites the file; Reload shows the new contents and keeps everything
+    // the user had set up around it.
+    void reloadReadsTheFileAgainAndKeepsTheView()
+    {
+        MainWindow window;
+        showWindow(window);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(openCube(window, "rewritten.stl"));
+        const QString path = dir.filePath("rewritten.stl");
+        QtWidgetGLStl *gl = view(window);
+        command(window, "Mesh")->trigger();
+        command(window, "Gold")->trigger();
+        command(window, "Blending")->trigger();
+        command(window, "Isometric")->trigger();
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(10, 10), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(gl, &press);
+        QMouseEvent move(QEvent::MouseMove, QPoint(50, 30), Qt::NoButton, Qt::RightButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(gl, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(50, 30), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(gl, &release);
+        const QVector3D backward = gl->viewBackward();
+        const QPointF pan = gl->pan();
+        const float distance = gl->eyeDistance();
+        QVERIFY(pan != QPointF());
+
+        QVERIFY(StlFixture::writeFile(path, triangleBytes));
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(model(window)->triangleCount(), 1);
+        QCOMPARE(window.windowTitle(), title(path));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(gl->viewBackward(), backward);
+        QCOMPARE(gl->pan(), pan);
+        QCOMPARE(gl->eyeDistance(), distance);
+        QCOMPARE(gl->item()->mode(), int(QvItemGL::ModeMesh));
+        QCOMPARE(gl->item()->material(), 8);
+        QVERIFY(gl->item()->isBlending());
+        QVERIFY(command(window, "Mesh")->isChecked());
+    }
+
+    void reloadAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("triangles");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("Cancel keeps the changes") << int(QMessageBox::Cancel) << 12 << true;
+        QTest::newRow("No drops them") << int(QMessageBox::No) << 1 << false;
+        QTest::newRow("Yes saves them first") << int(QMessageBox::Yes) << 12 << false;
+    }
+
+    void reloadAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, triangles);
+        QFETCH(bool, modified);
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(openCube(window, "asked.stl"));
+        QVERIFY(StlFixture::writeFile(dir.filePath("asked.stl"), triangleBytes));
+        window.setWindowModified(true);
+
+        ModalAnswers answers({pressButton(QMessageBox::StandardButton(answer))});
+        command(window, "Reload")->trigger();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QMessageBox"});
+        QCOMPARE(model(window)->triangleCount(), triangles);
+        QCOMPARE(window.isWindowModified(), modified);
+    }
+
+    void reloadOfAVanishedFileKeepsTheModel()
+    {
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(openCube(window, "vanished.stl"));
+        const QString path = dir.filePath("vanished.stl");
+        QVERIFY(QFile::remove(path));
+        QString message;
+        ModalAnswers answers({[&message](QWidget *modal) {
+            message = qobject_cast<QMessageBox *>(modal)->text();
+            pressButton(QMessageBox::Ok)(modal);
+        }});
+        command(window, "Reload")->trigger();
+        QVERIFY(answers.done());
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QCOMPARE(model(window)->triangleCount(), 12);
+        QCOMPARE(window.windowTitle(), title(path));
+    }
+
+    void longLoad_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("runs to its end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    // A load that runs past the delay shows the progress dialog with a percentage, modal;
+    // Cancel keeps the model and the title that were there.
+    void longLoad()
+    {
+        QFETCH(bool, cancel);
+        MainWindow window;
+        showWindow(window);
+        QVERIFY(openCube(window, "long.stl"));
+        const QString path = dir.filePath("long.stl");
+        QVERIFY(StlFixture::writeFile(path, triangleBytes));
+        window.setLoadProgressDelay(0);
+
+        ProgressWatch watch(cancel);
+        command(window, "Reload")->trigger();
+        QCOMPARE(watch.shown, 1);
+        QVERIFY(watch.modal);
+        QVERIFY(watch.percent);
+        QCOMPARE(watch.messages, QStringList());
+        QCOMPARE(model(window)->triangleCount(), cancel ? 12 : 1);
+        QCOMPARE(window.windowTitle(), title(path));
+        // "Close when finished" is checked, so the dialog goes either way.
+        QTRY_VERIFY(!window.findChild<QDialog *>());
+    }
+
+    void quickLoadShowsNoProgress()
+    {
+        MainWindow window;
+        showWindow(window);
+        ProgressWatch watch(false);
+        QVERIFY(openCube(window, "quick.stl"));
+        command(window, "Reload")->trigger();
+        QCOMPARE(watch.shown, 0);
+        QCOMPARE(model(window)->triangleCount(), 12);
+    }
+
+    void reloadWithoutAFileDoesNothing()
+    {
+        MainWindow window;
+        showWindow(window);
+        ModalAnswers answers({});
+        command(window, "Reload")->trigger();
+        QTest::qWait(50);
+        QVERIFY(answers.seen.isEmpty());
+        QVERIFY(!model(window)->isLoaded());
+        QVERIFY(window.windowTitle().isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    MainWindow::prepareApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
+    TestReloadDrop test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_reloaddrop.moc"
