@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -283,6 +284,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C(M::Tools, tr("File data..."), generated("toolsfiledata"), &MainWindow::slotMenuToolsTable),
         C(M::Tools, tr("Rotate..."), generated("toolsrotate"), &MainWindow::slotMenuToolsRotate).separated(),
         C(M::Tools, tr("Scale..."), generated("toolsscale"), &MainWindow::slotMenuToolsScale),
+        C(M::Tools, tr("Measure distance"), generated("toolsmeasure"), &MainWindow::slotMenuToolsMeasure).tip(tr("Pick two points on the model to measure their distance")).separated(),
 
         C(M::Help, tr("About..."), standard(QStyle::SP_FileDialogInfoView), &MainWindow::slotMenuHelpAbout),
         C(M::Help, tr("Controls"), standard(QStyle::SP_DialogHelpButton), &MainWindow::slotMenuHelpControls),
@@ -345,6 +347,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     for (MenuId id : menuBarMenus)
         menuBar->addMenu(menus.at(id));
     setMenuBar(menuBar);
+
+    auto *measurement = new QLabel(statusBar());
+    measurement->setObjectName(QStringLiteral("measurement"));
+    statusBar()->addWidget(measurement);
+    connect(widgetGLStl.get(), &QtWidgetGLStl::measurementChanged, measurement, &QLabel::setText);
 
     for (const Bar &spec : bars) {
         QMenu *menu = menus.at(spec.menu);
@@ -928,6 +935,11 @@ void MainWindow::slotMenuViewIsometric()
 void MainWindow::slotMenuViewFit()
 {
     widgetGLStl->fitView();
+}
+
+void MainWindow::slotMenuToolsMeasure(const bool &_bChecked)
+{
+    widgetGLStl->setMeasuring(_bChecked);
 }
 
 void MainWindow::slotMenuHelpAbout()

@@ -86,6 +86,7 @@ public slots:
     void slotMenuToolsTable();
     void slotMenuToolsRotate();
     void slotMenuToolsScale();
+    void slotMenuToolsMeasure(const bool &_bChecked);
 
     void slotMenuViewFront();
     void slotMenuViewBack();

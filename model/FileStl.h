@@ -84,6 +84,9 @@ public:
 
     // How long the last recompute (after a load or a transform) took, in milliseconds.
     double recomputeMilliseconds() const { return m_recomputeMilliseconds; }
+    // Grows by one with every load and transform, so whatever is derived from the geometry
+    // outside the model can tell that it is out of date.
+    quint64 revision() const { return m_revision; }
 
     // Milliseconds as elapsed-time text: "0.500 s", "1:1.500", "1:2:3.004", "1d 1:1:1.004".
     static QString formatElapsed(qint64 ms);
@@ -123,6 +126,7 @@ private:
     std::vector<TriangleStl> m_triangles;
     int m_smoothPointCount = 0;
     double m_recomputeMilliseconds = 0.0;
+    quint64 m_revision = 0;
     std::vector<std::shared_ptr<SliceStl>> m_slices;
     std::vector<std::shared_ptr<ColorScale>> m_colorScales;
 };

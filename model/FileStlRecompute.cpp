@@ -6,6 +6,7 @@ void FileStl::recompute()
 {
     QElapsedTimer timer;
     timer.start();
+    ++m_revision;
     m_smoothed = false;
     computeBounds();
     computeColors();

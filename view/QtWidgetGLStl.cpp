@@ -4,6 +4,7 @@
 #include "model/ColorScale.h"
 #include "model/FileStl.h"
 
+#include <QAction>
 #include <QImage>
 #include <QPainter>
 
@@ -11,7 +12,15 @@
 #include <cmath>
 
 QtWidgetGLStl::QtWidgetGLStl(QWidget *parent) : QtWidgetGL(parent), itemStl(new QvItemGLStl(this))
-{}
+{
+    actionClearMeasurement = new QAction(tr("Clear measurement"), this);
+    actionClearMeasurement->setShortcut(Qt::Key_Escape);
+    actionClearMeasurement->setShortcutContext(Qt::WindowShortcut);
+    // Enabled only while there is something to clear, so Escape stays free otherwise.
+    actionClearMeasurement->setEnabled(false);
+    connect(actionClearMeasurement, &QAction::triggered, this, &QtWidgetGLStl::clearMeasurement);
+    addAction(actionClearMeasurement);
+}
 
 QtWidgetGLStl::~QtWidgetGLStl()
 {
@@ -95,6 +104,7 @@ void QtWidgetGLStl::paintGL()
     applyCamera(viewZ, viewX, distance);
     itemStl->draw(eyePosition());
     glDepthRange(0.0, 0.1);
+    drawMeasurement();
     if (axisShown)
         drawAxis();
     if (colorScaleShown && itemStl->mode() == QvItemGL::ModeScientific)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/Measurement.h"
 #include "view/QtWidgetGL.h"
 
 class FileStl;
+class QAction;
 class QPrinter;
 class QvItemGLStl;
 
@@ -35,14 +37,42 @@ public:
     QRect printRect(QPrinter *printer);
     static QRect printRect(const QSize &picture, const QSize &page);
 
+    // While measuring, a click on the model picks a point on its surface and two points give a
+    // distance; a click with Shift held picks either way. Escape clears the measurement.
+    bool isMeasuring() const { return measuring; }
+    void setMeasuring(const bool &_bMeasuring);
+    void clearMeasurement();
+    const Measurement &measurement() const { return measured; }
+
+signals:
+    // What to show about the measurement; empty once it is cleared.
+    void measurementChanged(const QString &text);
+
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void drawColorScale();
+    // The ray under a widget position, in model coordinates; false when there is none.
+    bool rayAt(const QPoint &pos, Vec3d *origin, Vec3d *direction);
+    void pickAt(const QPoint &pos);
+    void prepareMeasuring();
+    void measurementUpdated();
+    // The line between the picked points over the model, and the label with the distance.
+    void drawMeasurement();
+    void drawMeasurementLabel();
 
     bool axisShown = true;
     bool colorScaleShown = true;
     QvItemGLStl *itemStl = nullptr;
+    bool measuring = false;
+    Measurement measured;
+    // A press that picks once it is released where it was made.
+    bool pickPending = false;
+    QPoint pressPos;
+    QAction *actionClearMeasurement = nullptr;
 };

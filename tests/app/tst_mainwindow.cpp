@@ -105,8 +105,8 @@ private slots:
                                               "Texture",       "|",         "Options..."};
         QTest::newRow("Material") << "Material" << materials + QStringList{"|", "Customize..."};
         QTest::newRow("Texture") << "Texture" << textures + QStringList{"|", "Customize..."};
-        QTest::newRow("Tools") << "Tools"
-                               << QStringList{"File data...", "|", "Rotate...", "Scale..."};
+        QTest::newRow("Tools") << "Tools" << QStringList{"File data...", "|", "Rotate...",
+                                                         "Scale...",     "|", "Measure distance"};
         QTest::newRow("Help") << "Help" << QStringList{"About...", "Controls"};
         QTest::newRow("View") << "View" << views;
     }
@@ -141,7 +141,8 @@ private slots:
                            "Scientific...", "|",         "Blending", "Lighting",
                            "Smoothing...",  "Texturing", "|",        "Options..."};
         QTest::newRow("Tools") << "Tools" << top << under
-                               << QStringList{"File data...", "|", "Rotate...", "Scale..."};
+                               << QStringList{"File data...", "|", "Rotate...",
+                                              "Scale...",     "|", "Measure distance"};
         QTest::newRow("Help") << "Help" << top << under << QStringList{"About...", "Controls"};
         QTest::newRow("View") << "View" << top << under << views;
         QTest::newRow("Material") << "Material" << int(Qt::LeftToolBarArea)
@@ -202,7 +203,7 @@ private slots:
     {
         MainWindow window;
         const QList<QAction *> all = commands(window);
-        QCOMPARE(all.size(), 49 + 1 + 8 + 1);
+        QCOMPARE(all.size(), 49 + 1 + 8 + 1 + 1);
 
         const QMap<QString, QKeySequence> shortcuts = {
             {"Open...", QKeySequence(QKeySequence::Open)},
@@ -218,10 +219,12 @@ private slots:
             {"Bottom", QKeySequence(Qt::Key_6)},
             {"Isometric", QKeySequence(Qt::Key_0)},
             {"Fit", QKeySequence(Qt::Key_Home)}};
-        const QMap<QString, QString> tips = {{"Open...", "Open Stl binary 3D file"},
-                                             {"Save", "Save Stl binary 3D file"},
-                                             {"Save as...", "Save as Stl binary 3D file"},
-                                             {"Reload", "Read the current file again"}};
+        const QMap<QString, QString> tips = {
+            {"Open...", "Open Stl binary 3D file"},
+            {"Save", "Save Stl binary 3D file"},
+            {"Save as...", "Save as Stl binary 3D file"},
+            {"Reload", "Read the current file again"},
+            {"Measure distance", "Pick two points on the model to measure their distance"}};
         // A key bound twice triggers neither command.
         QSet<QString> keys;
         for (const QAction *action : all) {
@@ -239,10 +242,12 @@ private slots:
                      qPrintable(action->text()));
             checkable += action->isCheckable();
         }
-        QCOMPARE(checkable, 5 + 4 + 16 + 12);
+        QCOMPARE(checkable, 5 + 4 + 16 + 12 + 1);
         QVERIFY(!command(window, "Save")->isCheckable());
         QVERIFY(command(window, "Smoothing...")->isCheckable());
         QVERIFY(!command(window, "Smoothing...")->actionGroup());
+        QVERIFY(command(window, "Measure distance")->isCheckable());
+        QVERIFY(!command(window, "Measure distance")->actionGroup());
     }
 
     void groups()

@@ -62,6 +62,7 @@ private:
             ":/icons/toolsfiledata.png",
             ":/icons/toolsrotate.png",
             ":/icons/toolsscale.png",
+            ":/icons/toolsmeasure.png",
         };
         QVector<Entry> result;
         for (const char *name : names)

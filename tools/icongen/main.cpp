@@ -616,6 +616,22 @@ void drawScale(QPainter &p)
     shape(p, arrowHead(QPointF(214, 42), QPointF(1, -1), 62, 36), orange);
 }
 
+// The distance between two picked corners of the model: a bright line with a dot at each end.
+void drawMeasure(QPainter &p)
+{
+    const Iso cube{QPointF(128, 136), 100};
+    solidCube(p, cube);
+    const QColor yellow(255, 214, 0);
+    const QPointF a = cube.map(0, 1, 0);
+    const QPointF b = cube.map(1, 0, 1);
+    stroke(p, line(a, b), yellow, 14);
+    for (const QPointF &end : {a, b}) {
+        QPainterPath dot;
+        dot.addEllipse(end, 20, 20);
+        shape(p, dot, yellow);
+    }
+}
+
 // Fixed-function lighting of a sphere: one white directional light from the upper left and a
 // weaker fill light from the lower right, global ambient 0.2, infinite viewer.
 struct Light
@@ -711,6 +727,7 @@ const Drawing kDrawings[] = {
     {"toolsfiledata", drawFileData},
     {"toolsrotate", drawRotate},
     {"toolsscale", drawScale},
+    {"toolsmeasure", drawMeasure},
 };
 
 // The application's icon: a solid cut by coloured contours on a rounded tile. Unlike the
