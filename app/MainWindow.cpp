@@ -11,6 +11,7 @@
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
+#include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QActionGroup>
@@ -469,7 +470,7 @@ void MainWindow::openModel(const QString &fileName, bool freshView)
             return;
     }
     showError(tr("Open Stl binary 3D file"),
-              tr("The file \"%1\" could not be opened.\n%2").arg(fileName, error));
+              tr("The file \"%1\" could not be opened.\n%2").arg(escapeText(fileName), error));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -527,7 +528,7 @@ bool MainWindow::writeModel(const QString &fileName)
     }
     if (!written)
         showError(tr("Save Stl binary 3D file"),
-                  tr("The file \"%1\" could not be written.\n%2").arg(fileName, error));
+                  tr("The file \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
     return written;
 }
 
@@ -559,8 +560,9 @@ void MainWindow::slotMenuFileSaveAs()
         written = saveImage(grabView(), fileName, &error);
     }
     if (!written)
-        showError(tr("Save Stl binary 3D file"),
-                  tr("The image \"%1\" could not be written.\n%2").arg(fileName, error));
+        showError(
+            tr("Save Stl binary 3D file"),
+            tr("The image \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
 }
 
 void MainWindow::showError(const QString &title, const QString &text)

@@ -1,5 +1,7 @@
 #include "app/QtFileMenuManager.h"
 
+#include "model/TextEscape.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -16,8 +18,8 @@ void QtFileMenuManager::setFileName(const QString &fileName)
 {
     currentFileName = fileName;
     window->setWindowModified(false);
-    window->setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - ") + fileName +
-                           QStringLiteral("[*]"));
+    window->setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - ") +
+                           escapeText(fileName) + QStringLiteral("[*]"));
 }
 
 void QtFileMenuManager::setModified(bool modified)

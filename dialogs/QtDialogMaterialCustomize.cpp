@@ -2,15 +2,16 @@
 
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
+#include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtMaterialRGBAGL.h"
 #include "widgets/QtMaterialShininessGL.h"
 
 #include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -33,7 +34,8 @@ QString askMaterialFile(QWidget *parent, QFileDialog::AcceptMode mode, const QSt
 void showFileError(QWidget *parent, const QString &title, const QString &message,
                    const QString &fileName, const QString &error)
 {
-    QMessageBox::warning(parent, title, message.arg(QDir::toNativeSeparators(fileName), error));
+    QMessageBox::warning(parent, title,
+                         message.arg(escapeText(QDir::toNativeSeparators(fileName)), error));
 }
 
 } // namespace

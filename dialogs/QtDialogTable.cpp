@@ -4,6 +4,7 @@
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
+#include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtTableStl.h"
 
@@ -177,5 +178,5 @@ void QtDialogTable::slotPushButtonSave()
     if (!written)
         QMessageBox::warning(
             this, tr("Save text file"),
-            tr("Cannot save %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
+            tr("Cannot save %1:\n%2").arg(escapeText(QDir::toNativeSeparators(fileName)), error));
 }

@@ -1,6 +1,7 @@
 #include "item/QvItemGL.h"
 
 #include "item/MaterialPreset.h"
+#include "model/FileCheck.h"
 #include "model/SaveFile.h"
 
 #include <QFile>
@@ -94,6 +95,9 @@ void QvItemGL::encodeRecord(unsigned char *bytes) const
 
 bool QvItemGL::loadMaterial(const QString &fileName, QString *error)
 {
+    // Checked before the open, which would wait for a writer on a named pipe.
+    if (!checkRegularFile(fileName, error))
+        return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

@@ -1,7 +1,9 @@
 #include "model/CHash.h"
 
+#include "model/FileCheck.h"
 #include "model/LargePages.h"
 #include "model/SaveFile.h"
+#include "model/TextEscape.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ void setError(QString *error, const QString &text)
 
 QString shown(const QString &fileName)
 {
-    return QDir::toNativeSeparators(fileName);
+    return escapeText(QDir::toNativeSeparators(fileName));
 }
 
 } // namespace
@@ -38,17 +40,17 @@ CHash::Bytes CHash::allocate(qint64 size)
 bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error,
                  const Report &report)
 {
+    // Checked before the open, which would wait for a writer on a named pipe.
+    QString reason;
+    if (!checkRegularFile(fileName, &reason)) {
+        setError(error, QStringLiteral("Cannot load \"%1\": %2.").arg(shown(fileName), reason));
+        return false;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(
             error,
             QStringLiteral("Cannot open \"%1\": %2.").arg(shown(fileName), file.errorString()));
-        return false;
-    }
-    if (file.isSequential()) {
-        setError(
-            error,
-            QStringLiteral("Cannot load \"%1\": it is not a regular file.").arg(shown(fileName)));
         return false;
     }
     const qint64 size = file.size();

@@ -1,5 +1,6 @@
 #include "model/FileStl.h"
 #include "model/LargePages.h"
+#include "model/TextEscape.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -56,7 +57,7 @@ bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &
     if (!image.bytes) {
         if (error)
             *error = QStringLiteral("Not enough memory to load \"%1\".")
-                         .arg(QDir::toNativeSeparators(fileName));
+                         .arg(escapeText(QDir::toNativeSeparators(fileName)));
         return false;
     }
     if (size > 0)
@@ -72,6 +73,16 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
         firstFacet + facetBytes * qFromLittleEndian<quint32>(image.bytes.get() + headerBytes) ==
             image.size;
     int built = 50;
+    if (!binary) {
+        const QString encoding = utf16Encoding(image);
+        if (!encoding.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Cannot load \"%1\": it is %2 text; save it as ASCII "
+                                        "or UTF-8 to open it.")
+                             .arg(escapeText(QDir::toNativeSeparators(fileName)), encoding);
+            return false;
+        }
+    }
     if (!binary && isAscii(image)) {
         Image imported;
         if (!importAscii(image, imported, fileName, error, stage(progress, 50, 90)))
@@ -86,7 +97,7 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
         if (error)
             *error = QStringLiteral("Cannot load \"%1\": it holds %2 facets, more than the %3 a "
                                     "model can hold.")
-                         .arg(QDir::toNativeSeparators(fileName))
+                         .arg(escapeText(QDir::toNativeSeparators(fileName)))
                          .arg(count)
                          .arg(INT_MAX);
         return false;

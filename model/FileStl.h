@@ -103,9 +103,12 @@ private:
     void computeTexCoords();
     void computeVolume();
 
-    // A file is binary when its size matches its count field; otherwise it is ASCII when it
-    // begins like ASCII STL text.
+    // A file is binary when its size matches its count field; otherwise it is ASCII when its
+    // first words are those of ASCII STL text, whatever blanks separate them.
     static bool isAscii(const Image &image);
+    // The name of the encoding when the file is STL text in UTF-16, which is not read; empty
+    // otherwise.
+    static QString utf16Encoding(const Image &image);
     // Builds the equivalent binary image of ASCII STL text.
     [[nodiscard]] static bool importAscii(const Image &text, Image &binary, const QString &fileName,
                                           QString *error, const Report &report = nullptr);

@@ -1,4 +1,5 @@
 #include "model/FileStl.h"
+#include "model/TextEscape.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -48,8 +49,86 @@ const char *skipToken(const char *p, const char *end)
     return p;
 }
 
-// Locale-independent; values beyond float's range become infinite or subnormal as in a
-// binary file.
+// A line ends at LF, at CR LF, and at a CR alone.
+bool endsLine(const char *p, const char *end)
+{
+    return *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
+}
+
+const char *lineEnd(const char *p, const char *end)
+{
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+bool startsPart(const char *begin, const char *end, bool solid)
+{
+    return equalsKeyword(begin, end, "facet") || equalsKeyword(begin, end, "endsolid") ||
+           (solid && startsWithSolid(begin, end));
+}
+
+// Where the name after "solid" or "endsolid", beginning at from, ends. Normally at the end of
+// its line; but where the text after that line does not go on with a facet, an end or (after
+// an end, beforeSolid) another solid, the lines were not broken where the words are, and the
+// name ends before the first such word on its own line.
+const char *nameEnd(const char *from, const char *end, bool beforeSolid)
+{
+    const char *eol = lineEnd(from, end);
+    const char *next = skipBlanks(eol, end);
+    if (eol < end && (next == end || startsPart(next, skipToken(next, end), beforeSolid)))
+        return eol;
+    for (const char *p = skipBlanks(from, eol); p < eol; p = skipBlanks(p, eol)) {
+        const char *stop = skipToken(p, eol);
+        if (startsPart(p, stop, beforeSolid))
+            return p;
+        p = stop;
+    }
+    return eol;
+}
+
+// Text that begins with a UTF-8 byte-order mark is read after it.
+const char *skipByteOrderMark(const char *begin, const char *end)
+{
+    return end - begin >= 3 && std::memcmp(begin, "\xef\xbb\xbf", 3) == 0 ? begin + 3 : begin;
+}
+
+// Whether a number too large or too small for a double is too large: the power of ten of its
+// first significant digit is positive. Such a number is far from 1 either way.
+bool isHuge(const char *p, const char *end)
+{
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    qint64 power = 0;
+    bool significant = false;
+    bool point = false;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (!significant && *p == '0') {
+            if (point)
+                --power;
+        } else if (!point) {
+            significant = true;
+            ++power;
+        } else if (!significant) {
+            significant = true;
+        }
+    }
+    qint64 exponent = 0;
+    bool negative = false;
+    if (p < end)
+        ++p;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    for (; p < end && exponent < 1000000000; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    return power + (negative ? -exponent : exponent) > 0;
+}
+
+// Locale-independent. A number beyond float's range becomes infinite, however far beyond;
+// one too small for it becomes the nearest subnormal or zero, however small. Binary files
+// hold both.
 bool parseFloat(const char *begin, const char *end, float &value)
 {
     if (begin < end && *begin == '+' && end - begin > 1 && begin[1] != '-')
@@ -61,13 +140,18 @@ bool parseFloat(const char *begin, const char *end, float &value)
         return true;
     if (r.ec != std::errc::result_out_of_range)
         return false;
+    const bool negative = *begin == '-';
+    const float infinity = std::numeric_limits<float>::infinity();
     double wide = 0.0;
     const std::from_chars_result w = std::from_chars(begin, end, wide);
-    if (w.ec != std::errc() || w.ptr != end)
+    if (w.ptr != end)
         return false;
-    const float infinity = std::numeric_limits<float>::infinity();
-    if (std::fabs(wide) > double(std::numeric_limits<float>::max()))
-        value = wide > 0 ? infinity : -infinity;
+    if (w.ec == std::errc::result_out_of_range)
+        value = isHuge(begin, end) ? (negative ? -infinity : infinity) : (negative ? -0.0f : 0.0f);
+    else if (w.ec != std::errc())
+        return false;
+    else if (std::fabs(wide) > double(std::numeric_limits<float>::max()))
+        value = negative ? -infinity : infinity;
     else
         value = float(wide);
     return true;
@@ -83,7 +167,7 @@ public:
     bool next()
     {
         while (m_p < m_end && isBlank(*m_p)) {
-            if (*m_p == '\n')
+            if (endsLine(m_p, m_end))
                 ++m_line;
             ++m_p;
         }
@@ -111,13 +195,11 @@ public:
     // The line of the last token found.
     qint64 line() const { return m_tokenLine; }
 
-    // The text from `from` to the end of the current line, without surrounding blanks;
-    // the lexer continues on the next line.
-    QByteArray restOfLine(const char *from)
+    // Continues after the name that begins at from (see nameEnd) and returns it without
+    // surrounding blanks.
+    QByteArray name(const char *from, bool beforeSolid)
     {
-        const char *stop = from;
-        while (stop < m_end && *stop != '\n')
-            ++stop;
+        const char *stop = nameEnd(from, m_end, beforeSolid);
         m_p = stop;
         const char *b = skipBlanks(from, stop);
         while (stop > b && isBlank(stop[-1]))
@@ -129,7 +211,7 @@ public:
     {
         const int shownBytes = 32;
         const QByteArray token(m_begin, int(qMin<qint64>(m_p - m_begin, shownBytes)));
-        return QLatin1Char('"') + QString::fromUtf8(token) +
+        return QLatin1Char('"') + escapeText(token) +
                (m_p - m_begin > shownBytes ? QStringLiteral("...\"") : QStringLiteral("\""));
     }
 
@@ -151,7 +233,7 @@ public:
     bool run()
     {
         m_lexer.next();
-        m_name = m_lexer.restOfLine(m_lexer.begin() + 5);
+        m_name = m_lexer.name(m_lexer.begin() + 5, false);
 
         unsigned char *facet = m_out + firstFacet;
         for (;;) {
@@ -159,10 +241,10 @@ public:
             if (!m_lexer.next())
                 break;
             if (m_lexer.is("endsolid")) {
-                m_lexer.restOfLine(m_lexer.end());
+                m_lexer.name(m_lexer.end(), true);
                 if (!m_lexer.next() || !startsWithSolid(m_lexer.begin(), m_lexer.end()))
                     break;
-                m_lexer.restOfLine(m_lexer.end());
+                m_lexer.name(m_lexer.begin() + 5, false);
                 continue;
             }
             if (!m_lexer.is("facet"))
@@ -288,18 +370,40 @@ bool FileStl::isAscii(const Image &image)
 {
     const char *begin = reinterpret_cast<const char *>(image.bytes.get());
     const char *end = begin + image.size;
-    const char *p = skipBlanks(begin, end);
+    // Text holds no zero byte; a binary header that reads like text is followed by some.
+    if (const void *zero = std::memchr(begin, 0, size_t(end - begin)))
+        end = static_cast<const char *>(zero);
+    const char *p = skipBlanks(skipByteOrderMark(begin, end), end);
     if (!startsWithSolid(p, end))
         return false;
-    const void *eol = std::memchr(p, '\n', size_t(end - p));
-    if (!eol)
-        return false;
-    const char *q = static_cast<const char *>(eol);
-    if (std::memchr(begin, 0, size_t(q - begin)))
-        return false;
-    q = skipBlanks(q, end);
+    const char *q = skipBlanks(nameEnd(p + 5, end, false), end);
     const char *stop = skipToken(q, end);
     return equalsKeyword(q, stop, "facet") || equalsKeyword(q, stop, "endsolid");
+}
+
+QString FileStl::utf16Encoding(const Image &image)
+{
+    const unsigned char *bytes = image.bytes.get();
+    // Each byte order, from the byte-order mark when there is one.
+    for (const bool little : {true, false}) {
+        qint64 i = 0;
+        if (image.size >= 2 && bytes[0] == (little ? 0xff : 0xfe) &&
+            bytes[1] == (little ? 0xfe : 0xff))
+            i = 2;
+        const auto unit = [&](qint64 at) {
+            return little ? bytes[at] | bytes[at + 1] << 8 : bytes[at] << 8 | bytes[at + 1];
+        };
+        while (i + 1 < image.size && unit(i) < 0x80 && isBlank(char(unit(i))))
+            i += 2;
+        char word[5];
+        int n = 0;
+        for (; n < 5 && i + 1 < image.size && unit(i) < 0x80; ++n, i += 2)
+            word[n] = char(unit(i));
+        if (n == 5 && equalsKeyword(word, word + 5, "solid"))
+            return little ? QStringLiteral("UTF-16 (little-endian)")
+                          : QStringLiteral("UTF-16 (big-endian)");
+    }
+    return QString();
 }
 
 bool FileStl::importAscii(const Image &text, Image &binary, const QString &fileName, QString *error,
@@ -311,18 +415,19 @@ bool FileStl::importAscii(const Image &text, Image &binary, const QString &fileN
     if (!out) {
         if (error)
             *error = QStringLiteral("Not enough memory to load \"%1\".")
-                         .arg(QDir::toNativeSeparators(fileName));
+                         .arg(escapeText(QDir::toNativeSeparators(fileName)));
         return false;
     }
     const char *begin = reinterpret_cast<const char *>(text.bytes.get());
-    Importer importer(begin, begin + text.size, out.get(), report);
+    const char *end = begin + text.size;
+    Importer importer(skipByteOrderMark(begin, end), end, out.get(), report);
     if (!importer.run()) {
         if (error && importer.cancelled())
             *error = QStringLiteral("Loading \"%1\" was cancelled.")
-                         .arg(QDir::toNativeSeparators(fileName));
+                         .arg(escapeText(QDir::toNativeSeparators(fileName)));
         else if (error)
             *error = QStringLiteral("Cannot load \"%1\": line %2: %3.")
-                         .arg(QDir::toNativeSeparators(fileName))
+                         .arg(escapeText(QDir::toNativeSeparators(fileName)))
                          .arg(importer.line())
                          .arg(importer.reason());
         return false;

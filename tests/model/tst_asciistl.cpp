@@ -91,6 +91,38 @@ private slots:
             << QByteArray("solid x\nfacet normal 0 0 1e39\nouter loop\nvertex 0 0 0\n"
                           "vertex 1 0 0\nvertex 0 1 1e-40\nendloop\nendfacet\n")
             << Binary{paddedHeader("x"), {tiny}, {}, {}}.bytes();
+        Facet far = noNormal;
+        far.v1 = QVector3D(-0.0f, 0, 0);
+        far.normal = QVector3D(-std::numeric_limits<float>::infinity(), 0,
+                               std::numeric_limits<float>::infinity());
+        QTest::newRow("numbers beyond double")
+            << QByteArray("solid x\nfacet normal -1e309 0 1e309\nouter loop\nvertex -1e-400 0 0\n"
+                          "vertex 1 0 0.0001e-400\nvertex 0 1 0\nendloop\nendfacet\n")
+            << Binary{paddedHeader("x"), {far}, {}, {}}.bytes();
+        Facet huge = noNormal;
+        huge.v2 = QVector3D(std::numeric_limits<float>::infinity(), 0, 0);
+        huge.v3 = QVector3D(0, -std::numeric_limits<float>::infinity(), 0);
+        huge.normal = QVector3D(0, 0, 1);
+        QTest::newRow("coordinates beyond float and double alike")
+            << QByteArray("solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                          "vertex 1e39 0 1e-50\nvertex 0 -1" +
+                          QByteArray(400, '0') + " 1e-400\nendloop\nendfacet\n")
+            << Binary{paddedHeader("x"), {huge}, {}, {}}.bytes();
+        QByteArray cr = ascii(unitCube(), "cube");
+        cr.replace('\n', '\r');
+        QTest::newRow("CR line ends")
+            << cr << Binary{paddedHeader("cube"), unitCube(), {}, {}}.bytes();
+        QTest::newRow("everything on one line")
+            << "solid one " + oneFacet.simplified() + " endsolid one" << single("one");
+        QTest::newRow("one line without a name") << "solid " + oneFacet.simplified() << single("");
+        QTest::newRow("two solids on one line")
+            << ("solid a " + oneFacet + "endsolid a solid b " + ascii(unitCube(), "b")).simplified()
+            << Binary{paddedHeader("a"), singleTriangle() + unitCube(), {}, {}}.bytes();
+        QTest::newRow("UTF-8 byte-order mark")
+            << "\xef\xbb\xbfsolid one\r\n" + oneFacet + "endsolid one\r\n"
+            << single("one");
+        QTest::newRow("name with a keyword in it")
+            << "solid facet endsolid\n" + oneFacet << single("facet endsolid");
         QTest::newRow("empty solid") << QByteArray("solid nothing\nendsolid nothing\n")
                                      << Binary{paddedHeader("nothing"), {}, {}, {}}.bytes();
         QVector<Facet> two = singleTriangle() + unitCube();
@@ -184,6 +216,20 @@ private slots:
             << "expected \"endfacet\", found \"facet\"";
         QTest::newRow("stray word") << "solid bad\n" + oneFacet + "facets\n"
                                     << 9 << "expected \"facet\" or \"endsolid\", found \"facets\"";
+        QTest::newRow("CR line ends")
+            << QByteArray("solid bad\rfacet normal 0 0 1\r\nouter loop\r\rvertex 0 0 0\n"
+                          "vertex 1,5 0 0\r")
+            << 6 << "\"1,5\" is not a valid number";
+        QTest::newRow("terminal controls in a word")
+            << head + "vertex 0 0 0\nvertex 1 \x1b[2J\x07 0\n"
+            << 5 << "\"\\x1b[2J\\x07\" is not a valid number";
+        QTest::newRow("word beginning with a zero byte")
+            << head + QByteArray("vertex 0 0 0\nvertex 1 \0x 0\n", 27) << 5
+            << "\"\\x00x\" is not a valid number";
+        QTest::newRow("bidirectional override in a word") << "solid bad\n" + oneFacet +
+                                                                 "\xe2\x80\xae"
+                                                                 "facet\n"
+                                                          << 9 << "found \"\\u{202e}facet\"";
         QTest::newRow("zero byte in a number")
             << head + QByteArray("vertex 0 0 0\nvertex 1 0\0 0\n", 27) << 5
             << "is not a valid number";
@@ -208,6 +254,40 @@ private slots:
         QCOMPARE(stl.triangleCount(), 12);
     }
 
+    // STL text in UTF-16 is refused with the encoding named, and the loaded model stays.
+    void utf16IsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        const QString text = QString::fromLatin1("solid x\n" + oneFacet);
+        const QByteArray little(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QByteArray big = little;
+        for (int i = 0; i + 1 < big.size(); i += 2) {
+            const char low = big[i];
+            big[i] = big[i + 1];
+            big[i + 1] = low;
+        }
+        QTest::newRow("little-endian with mark") << "\xff\xfe" + little << "UTF-16 (little-endian)";
+        QTest::newRow("big-endian with mark") << "\xfe\xff" + big << "UTF-16 (big-endian)";
+        QTest::newRow("little-endian without mark") << little << "UTF-16 (little-endian)";
+        QTest::newRow("big-endian, blanks first")
+            << QByteArray("\0 \0\n", 4) + big << "UTF-16 (big-endian)";
+    }
+    void utf16IsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        const QByteArray kept = Binary{paddedHeader("kept"), unitCube(), {}, {}}.bytes();
+        FileStl stl;
+        QVERIFY(stl.loadImage(reinterpret_cast<const unsigned char *>(kept.constData()),
+                              kept.size(), "kept.stl"));
+        QString error;
+        QVERIFY(!stl.loadImage(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                               bytes.size(), "wide.stl", &error));
+        QVERIFY2(error.contains("wide.stl") && error.contains(encoding), qPrintable(error));
+        QCOMPARE(image(stl), kept);
+    }
+
     // What does not look like ASCII STL is read as binary, whatever it holds.
     void notAscii_data()
     {
@@ -215,12 +295,20 @@ private slots:
         QTest::newRow("no solid keyword") << oneFacet + oneFacet;
         QTest::newRow("solid, then neither facet nor endsolid")
             << "solid x\nsomething else\n" + oneFacet;
-        QTest::newRow("solid on one line only") << "solid x " + oneFacet.simplified();
+        QTest::newRow("one line of other words")
+            << "solid x " + oneFacet.simplified().replace("facet", "facade");
         QByteArray zero = "solid x\n" + oneFacet;
         zero[3] = '\0';
         QTest::newRow("zero byte in the first line") << zero;
         QTest::newRow("binary, count right, header like text")
             << Binary{paddedHeader("solid x\nfacet"), unitCube(), {}, {}}.bytes();
+        QTest::newRow("binary, count right, header like one-line text")
+            << Binary{paddedHeader("solid x facet normal"), unitCube(), {}, {}}.bytes();
+        QTest::newRow("binary, count right, header like UTF-16") << Binary{
+            QByteArray("\xff\xfes\0o\0l\0i\0d\0", 12) + QByteArray(68, '\0'),
+            unitCube(),
+            {},
+            {}}.bytes();
     }
     void notAscii()
     {

@@ -1,3 +1,4 @@
+#include "FifoProbe.h"
 #include "FileSizeLimit.h"
 #include "StlFixture.h"
 #include "model/FileStl.h"
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace StlFixture;
@@ -242,6 +244,37 @@ private slots:
         QCOMPARE(stl.triangles().front().facet, firstFacet);
         QVERIFY(stl.write(path("kept-out.stl")));
         QCOMPARE(readFile(path("kept-out.stl")), bytes);
+    }
+
+    // A named pipe is refused before it is opened: the open would wait for a writer.
+    void namedPipeIsNotOpened()
+    {
+        const QString fifo = path("pipe.stl");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray bytes = Binary{paddedHeader("kept"), unitCube(), {}, {}}.bytes();
+        QVERIFY(writeFile(path("kept.stl"), bytes));
+        FileStl stl;
+        QVERIFY(stl.load(path("kept.stl")));
+        QString error;
+        bool loaded = true;
+        QVERIFY(
+            !actionOpensFifo(QFile::encodeName(fifo), [&] { loaded = stl.load(fifo, &error); }));
+        QVERIFY(!loaded);
+        QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+        QCOMPARE(image(stl), bytes);
+        QVERIFY(QFile::remove(fifo));
+    }
+
+    // Control characters and bidirectional overrides in a name reach a message escaped.
+    void fileNameIsEscapedInMessages()
+    {
+        FileStl stl;
+        QString error;
+        QVERIFY(!stl.load(path(QStringLiteral("ring\a\x1b[2J\u202egnp.stl")), &error));
+        QVERIFY2(error.contains(QStringLiteral("ring\\x07\\x1b[2J\\u{202e}gnp.stl")),
+                 qPrintable(error));
+        for (const QChar c : error)
+            QVERIFY2(c.isPrint(), qPrintable(error));
     }
 
     void failedFirstLoadLeavesEmptyModel()

@@ -1,3 +1,4 @@
+#include "FifoProbe.h"
 #include "FileSizeLimit.h"
 #include "item/MaterialPreset.h"
 #include "item/QvItemGLStl.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(QVector4D)
 
@@ -207,6 +209,24 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old material"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList("old.mat"));
+    }
+
+    // A named pipe is refused before it is opened: the open would wait for a writer.
+    void namedPipeIsNotOpened()
+    {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath("pipe.mat"));
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+        QvItemGLStl item;
+        item.setMaterial(4);
+        const QVector4D before = item.ambient();
+        QString error;
+        bool loaded = true;
+        QVERIFY(!actionOpensFifo(
+            fifo, [&] { loaded = item.loadMaterial(dir.filePath("pipe.mat"), &error); }));
+        QVERIFY(!loaded);
+        QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+        QCOMPARE(item.ambient(), before);
     }
 
     void nullImageKeepsTheTexture()
