@@ -160,6 +160,14 @@ void QtDialogManager::refreshDialogMaterialCustomize()
         dialogMaterialCustomize->refresh();
 }
 
+void QtDialogManager::refreshModelDialogs()
+{
+    if (dialogSlice)
+        dialogSlice->refresh();
+    if (dialogTable)
+        dialogTable->refresh();
+}
+
 QtDialogProgress *QtDialogManager::dialogProgress() const
 {
     return dialogProgressOpen;
@@ -220,14 +228,19 @@ void QtDialogManager::slotDialogTableDestroyed()
 void QtDialogManager::slotDialogTable()
 {
     fileMenuManager->setModified(true);
+    // Shows the header as the model stores it, cut to its 80 bytes.
+    if (dialogTable)
+        dialogTable->refresh();
 }
 
 void QtDialogManager::slotDialogRotate()
 {
     fileMenuManager->setModified(true);
+    refreshModelDialogs();
 }
 
 void QtDialogManager::slotDialogScale()
 {
     fileMenuManager->setModified(true);
+    refreshModelDialogs();
 }

@@ -41,6 +41,8 @@ public:
     // Every open dialog but the progress dialog re-reads the view, the item and the model.
     void refreshDialogs();
     void refreshDialogMaterialCustomize();
+    // The model changed in place (rotated, scaled): the dialogs that show its data re-read it.
+    void refreshModelDialogs();
 
     QtDialogProgress *dialogProgress() const;
     void setDialogProgressText(const QString &text);

@@ -1,10 +1,61 @@
 #include "dialogs/QtDialog.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// Widgets that take a typed or stepped value; buttons and check boxes are not fields.
+bool isField(const QWidget *widget)
+{
+    return widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+           (qobject_cast<const QLineEdit *>(widget) ||
+            qobject_cast<const QAbstractSpinBox *>(widget) ||
+            qobject_cast<const QAbstractSlider *>(widget) ||
+            qobject_cast<const QComboBox *>(widget));
+}
+
+// The widget itself or, inside a composite widget, its first field in creation order.
+QWidget *fieldIn(QWidget *widget)
+{
+    if (isField(widget))
+        return widget;
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        if (isField(child))
+            return child;
+    return nullptr;
+}
+
+// The first field in reading order of the grid: row by row, left to right.
+QWidget *firstField(QGridLayout *grid)
+{
+    std::vector<std::array<int, 3>> cells;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        cells.push_back({row, column, i});
+    }
+    std::sort(cells.begin(), cells.end());
+    for (const auto &cell : cells)
+        if (QWidget *widget = grid->itemAt(cell[2])->widget())
+            if (QWidget *field = fieldIn(widget))
+                return field;
+    return nullptr;
+}
+
+} // namespace
 
 QtDialog::QtDialog(QWidget *parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
@@ -28,6 +79,21 @@ void QtDialog::fixSize()
     adjustSize();
     setFixedHeight(height());
     setFixedWidth(width());
+}
+
+void QtDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QWidget *field = firstField(gridLayout);
+    if (!field)
+        return;
+    field->setFocus(Qt::TabFocusReason);
+    if (auto *lineEdit = qobject_cast<QLineEdit *>(field))
+        lineEdit->selectAll();
+    else if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(field))
+        spinBox->selectAll();
 }
 
 void QtDialog::slotDialogButtonOk()

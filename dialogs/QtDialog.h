@@ -23,6 +23,10 @@ protected slots:
     virtual void slotDialogButtonOk();
 
 protected:
+    // Puts the keyboard focus in the first field, its text selected, so that a typed value
+    // replaces it and Return applies it.
+    void showEvent(QShowEvent *event) override;
+
     QPushButton *dialogButtonOk;
     QDialogButtonBox *dialogButtonBox;
     QGridLayout *gridLayout;

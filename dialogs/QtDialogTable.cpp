@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
 {
@@ -59,6 +60,27 @@ QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     gridLayout->addWidget(labelTriangles, 3, 0, Qt::AlignRight);
 
     refresh();
+    openWideEnough();
+}
+
+void QtDialogTable::openWideEnough()
+{
+    QSize size = sizeHint();
+    if (const QScreen *screen = this->screen()) {
+        // Room for the window frame too, which the main window's frame measures.
+        QSize room = screen->availableGeometry().size();
+        if (const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr)
+            room -= window->frameGeometry().size() - window->size();
+        size = size.boundedTo(room);
+    }
+    resize(size);
+}
+
+QtDialogTable::~QtDialogTable()
+{
+    // Deleting hides the window, and the header field's focus loss must not reach a model
+    // that may already be gone with the main window.
+    disconnect(lineEditHeader, nullptr, this, nullptr);
 }
 
 FileStl *QtDialogTable::loadedFileStl() const
@@ -116,7 +138,8 @@ bool QtDialogTable::writeReport(const std::function<bool(const QString &)> &sink
 void QtDialogTable::slotLineEditHeader()
 {
     FileStl *fileStl = loadedFileStl();
-    if (!fileStl)
+    // The field opens with the focus, so merely leaving it must not mark the file modified.
+    if (!fileStl || lineEditHeader->text() == fileStl->header())
         return;
     fileStl->setHeader(lineEditHeader->text());
     emit fileStlTitle();

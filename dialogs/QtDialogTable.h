@@ -20,6 +20,7 @@ class QtDialogTable : public QtDialog
 
 public:
     QtDialogTable(QtWidgetGLStl *view, QWidget *parent = nullptr);
+    ~QtDialogTable() override;
 
     // Re-reads every field from the model; nothing changes while no model is loaded.
     void refresh();
@@ -39,6 +40,8 @@ private slots:
 
 private:
     FileStl *loadedFileStl() const;
+    // The size the table asks for, so that its columns are read whole, within the screen.
+    void openWideEnough();
     // reportText in pieces; stops and returns false as soon as sink does.
     bool writeReport(const std::function<bool(const QString &piece)> &sink) const;
 

@@ -1,5 +1,6 @@
 #include "widgets/QtSpinBox.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 QtSpinBox::QtSpinBox(QWidget *parent) : QSpinBox(parent), timer(new QTimer(this))
@@ -28,7 +29,14 @@ void QtSpinBox::keyPressEvent(QKeyEvent *event)
 {
     QSpinBox::keyPressEvent(event);
     timer->stop();
-    timer->start(100);
+    // The value is acted on while the dialog stays open, so Return applies it at once and
+    // is kept from the dialog, where it would press OK and close the dialog before that.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        slotTimer();
+    } else {
+        timer->start(100);
+    }
 }
 
 void QtSpinBox::focusOutEvent(QFocusEvent *event)

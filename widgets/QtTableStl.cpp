@@ -7,6 +7,8 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -16,16 +18,16 @@ class TableModelStl : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Every row may hold new values, so all of them are announced as changed; that is one
+    // repaint of the visible rows, however many rows there are.
     void setRowCount(int count)
     {
-        if (count > rows) {
-            beginInsertRows(QModelIndex(), rows, count - 1);
+        if (count != rows) {
+            beginResetModel();
             rows = count;
-            endInsertRows();
-        } else if (count < rows) {
-            beginRemoveRows(QModelIndex(), count, rows - 1);
-            rows = count;
-            endRemoveRows();
+            endResetModel();
+        } else if (rows > 0) {
+            emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
         }
     }
 
@@ -57,6 +59,10 @@ private:
 
 namespace {
 
+// Rows measured for the column widths; spread evenly over a larger model, they stand for the
+// rest, whose numbers have the same few forms.
+const int sampleRows = 2000;
+
 QVector3D tablePoint(const TriangleStl &triangle, int column)
 {
     return column == 0 ? triangle.normal() : triangle.vertex(column);
@@ -87,6 +93,7 @@ QtTableStl::QtTableStl(QtWidgetGLStl *view, QWidget *parent) : QTableView(parent
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     itemModel = new TableModelStl(this);
     setModel(itemModel);
+    measureContent();
 }
 
 const FileStl *QtTableStl::loadedFileStl() const
@@ -99,7 +106,55 @@ void QtTableStl::refresh()
 {
     if (const FileStl *fileStl = loadedFileStl()) {
         itemModel->setRowCount(fileStl->triangleCount());
-        viewport()->update();
+        measureContent();
+        updateGeometry();
+        fitColumns();
+    }
+}
+
+void QtTableStl::measureContent()
+{
+    for (int c = 0; c < int(contentWidths.size()); ++c)
+        contentWidths[size_t(c)] = horizontalHeader()->sectionSizeHint(c);
+    const FileStl *fileStl = loadedFileStl();
+    if (!fileStl)
+        return;
+    const QFontMetrics metrics(viewport()->font());
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int rows = std::min(itemModel->rowCount(), fileStl->triangleCount());
+    const int samples = std::min(rows, sampleRows);
+    for (int k = 0; k < samples; ++k) {
+        const TriangleStl &triangle = fileStl->triangles()[size_t(qint64(k) * rows / samples)];
+        for (int c = 0; c < int(contentWidths.size()); ++c) {
+            const int width =
+                metrics.horizontalAdvance(pointText(tablePoint(triangle, c))) + margin;
+            contentWidths[size_t(c)] = std::max(contentWidths[size_t(c)], width);
+        }
+    }
+}
+
+void QtTableStl::fitColumns()
+{
+    const int w = viewport()->width();
+    const int n = itemModel->columnCount();
+    if (n <= 0)
+        return;
+    // Integer shares that add up to exactly total.
+    const auto share = [n](int total, int c) { return (c + 1) * total / n - c * total / n; };
+    int needed = 0;
+    bool evenFits = true;
+    for (int c = 0; c < n; ++c) {
+        needed += contentWidths[size_t(c)];
+        evenFits = evenFits && share(w, c) >= contentWidths[size_t(c)];
+    }
+    // Even shares of the viewport while every text fits in its share; otherwise each column
+    // gets its text's width and the room left over is shared, or the table scrolls sideways.
+    for (int c = 0; c < n; ++c) {
+        const int content = contentWidths[size_t(c)];
+        if (evenFits)
+            setColumnWidth(c, share(w, c));
+        else
+            setColumnWidth(c, content + (needed < w ? share(w - needed, c) : 0));
     }
 }
 
@@ -149,7 +204,11 @@ bool QtTableStl::writeText(const std::function<bool(const QString &)> &sink) con
 
 QSize QtTableStl::sizeHint() const
 {
-    return QSize(7 * logicalDpiX(), 3 * logicalDpiY());
+    int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() +
+                verticalScrollBar()->sizeHint().width();
+    for (int content : contentWidths)
+        width += content;
+    return QSize(std::max(7 * logicalDpiX(), width), 3 * logicalDpiY());
 }
 
 QSize QtTableStl::minimumSizeHint() const
@@ -200,11 +259,5 @@ void QtTableStl::paintEvent(QPaintEvent *event)
 void QtTableStl::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    const int w = viewport()->width();
-    const int n = itemModel->columnCount();
-    if (n > 0) {
-        // Integer shares that add up to exactly w.
-        for (int c = 0; c < n; ++c)
-            setColumnWidth(c, (c + 1) * w / n - c * w / n);
-    }
+    fitColumns();
 }

@@ -3,6 +3,7 @@
 #include <QTableView>
 #include <QVector3D>
 
+#include <array>
 #include <functional>
 
 class FileStl;
@@ -19,7 +20,8 @@ class QtTableStl : public QTableView
 public:
     QtTableStl(QtWidgetGLStl *view, QWidget *parent = nullptr);
 
-    // Takes over the model's triangle count.
+    // Takes over the model's triangle count and shows its present values; sizes the columns to
+    // their texts.
     void refresh();
     // Tab-separated, a title line then one line per triangle; empty with no model loaded.
     QString text() const;
@@ -37,7 +39,11 @@ protected:
 
 private:
     const FileStl *loadedFileStl() const;
+    void measureContent();
+    void fitColumns();
 
     QtWidgetGLStl *view;
     TableModelStl *itemModel;
+    // Width each column needs for its title and its widest text among a sample of rows.
+    std::array<int, 4> contentWidths{};
 };

@@ -214,6 +214,21 @@ private slots:
         QVERIFY(!spy.wait(200));
     }
 
+    void spinBoxReturnEmitsAtOnce()
+    {
+        Form<QtSpinBox> form;
+        QVERIFY(form.ready());
+        form.field->setRange(3, 1000);
+        form.field->setValue(50);
+        QSignalSpy spy(form.field, &QtSpinBox::valueTimed);
+        form.field->selectAll();
+        QTest::keyClicks(form.field, "20");
+        QTest::keyClick(form.field, Qt::Key_Return);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), 20);
+        QVERIFY(!spy.wait(200));
+    }
+
     void spinBoxArrowClicksWaitForFocusLoss()
     {
         Form<SpinBoxArrows> form;
