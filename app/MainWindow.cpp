@@ -4,6 +4,7 @@
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
 #include "app/QtToolBar.h"
+#include "app/ToolBarRows.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogControls.h"
 #include "dialogs/QtDialogProgress.h"
@@ -361,6 +362,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         addToolBar(spec.area, bar);
         bar->addActions(toolBarActions(menu));
     }
+    new ToolBarRows(this);
 
     // Checking from code emits no triggered signal, so the handlers run explicitly.
     slotMenuVisualizationSolid();

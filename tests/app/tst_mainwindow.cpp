@@ -192,11 +192,43 @@ private slots:
         for (QtToolBar *bar : window.findChildren<QtToolBar *>())
             if (window.toolBarArea(bar) == Qt::TopToolBarArea)
                 top << bar;
-        std::sort(top.begin(), top.end(),
-                  [](QtToolBar *a, QtToolBar *b) { return a->x() < b->x(); });
+        // In reading order: a narrow window wraps them onto a second row.
+        std::sort(top.begin(), top.end(), [](QtToolBar *a, QtToolBar *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
         for (QtToolBar *bar : top)
             order << bar->windowTitle();
         QCOMPARE(order, QStringList({"File", "Edit", "Visualization", "Tools", "Help", "View"}));
+    }
+
+    void toolBarsShowEveryCommand_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("1600 x 900") << QSize(1600, 900);
+    }
+
+    void toolBarsShowEveryCommand()
+    {
+        QFETCH(QSize, size);
+        MainWindow window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        // A command that does not fit moves into the tool bar's overflow menu, its button
+        // hidden.
+        for (QToolBar *bar : window.findChildren<QToolBar *>()) {
+            for (QAction *action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                QWidget *button = bar->widgetForAction(action);
+                QVERIFY(button);
+                QTRY_VERIFY2(button->isVisible(),
+                             qPrintable(bar->windowTitle() + ": " + action->text()));
+                QVERIFY(bar->rect().contains(button->geometry()));
+            }
+        }
     }
 
     void actions()
