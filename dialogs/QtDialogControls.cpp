@@ -52,5 +52,7 @@ QVector<QtDialogControls::Row> QtDialogControls::rows()
         {QStringLiteral("6"), tr("Bottom view")},
         {QStringLiteral("0"), tr("Isometric view")},
         {QStringLiteral("Home"), tr("Fit the whole model into the view")},
+        {tr("Shift+click"), tr("Pick a point on the model to measure a distance")},
+        {QStringLiteral("Esc"), tr("Clear the measurement")},
     };
 }
