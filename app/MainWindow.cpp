@@ -5,6 +5,7 @@
 #include "app/QtFileMenuManager.h"
 #include "app/QtToolBar.h"
 #include "app/ToolBarRows.h"
+#include "dialogs/FileNameDialog.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogControls.h"
 #include "dialogs/QtDialogProgress.h"
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -398,15 +398,14 @@ void MainWindow::slotMenuFileOpen()
     if (deferWhileSmoothing([this] { slotMenuFileOpen(); }) || !askSaveFirst())
         return;
 
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setDefaultSuffix(QStringLiteral("stl"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filterStl);
-    dialog.setWindowTitle(tr("Open Stl binary 3D file"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = askFileName(this, {QFileDialog::AcceptOpen,
+                                                tr("Open Stl binary 3D file"),
+                                                {filterStl},
+                                                QStringLiteral("stl")})
+                                 .fileName;
+    if (fileName.isEmpty())
         return;
-    openModel(dialog.selectedFiles().constFirst(), true);
+    openModel(fileName, true);
 }
 
 void MainWindow::slotMenuFileReload()
@@ -539,17 +538,16 @@ void MainWindow::slotMenuFileSaveAs()
     if (!widgetGLStl->item()->fileStl()->isLoaded())
         return;
 
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(tr("Save Stl binary 3D file"));
-    dialog.setNameFilters(
-        {filterStl, tr("PNG file (*.png)"), tr("JPEG file (*.jpg)"), tr("BMP file (*.bmp)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const FileNameAnswer answer = askFileName(
+        this, {QFileDialog::AcceptSave,
+               tr("Save Stl binary 3D file"),
+               {filterStl, tr("PNG file (*.png)"), tr("JPEG file (*.jpg)"), tr("BMP file (*.bmp)")},
+               {}});
+    const QString &fileName = answer.fileName;
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
 
-    if (dialog.selectedNameFilter() == filterStl) {
+    if (answer.nameFilter == filterStl) {
         if (writeModel(fileName))
             fileMenuManager->setFileName(fileName);
         return;
@@ -873,14 +871,14 @@ void MainWindow::slotMenuVisualizationTextureWood()
 
 void MainWindow::slotMenuVisualizationTextureCustomize()
 {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(tr("Image file (*.png *.jpg *.jpeg *.bmp)"));
-    dialog.setWindowTitle(tr("Open texture file"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = askFileName(this, {QFileDialog::AcceptOpen,
+                                                tr("Open texture file"),
+                                                {tr("Image file (*.png *.jpg *.jpeg *.bmp)")},
+                                                {}})
+                                 .fileName;
+    if (fileName.isEmpty())
         return;
-    QImage image(dialog.selectedFiles().constFirst());
+    QImage image(fileName);
     // OpenGL takes the first row as the bottom of a texture, so the user's image is turned over.
     image = image.mirrored(false, true);
     widgetGLStl->item()->setTexture(image);

@@ -1,5 +1,6 @@
 #include "dialogs/QtDialogMaterialCustomize.h"
 
+#include "dialogs/FileNameDialog.h"
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/TextEscape.h"
@@ -9,7 +10,6 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -20,15 +20,7 @@ namespace {
 // Asks for one material file; empty when cancelled.
 QString askMaterialFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &title)
 {
-    QFileDialog fileDialog(parent);
-    fileDialog.setAcceptMode(mode);
-    fileDialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
-    fileDialog.setWindowTitle(title);
-    fileDialog.setNameFilter(QObject::tr("Material file (*.mat)"));
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
-        return QString();
-    return fileDialog.selectedFiles().first();
+    return askFileName(parent, {mode, title, {QObject::tr("Material file (*.mat)")}, {}}).fileName;
 }
 
 void showFileError(QWidget *parent, const QString &title, const QString &message,

@@ -1,5 +1,7 @@
 #include "dialogs/QtDialogTable.h"
 
+#include "dialogs/FileNameDialog.h"
+
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -12,7 +14,6 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -175,14 +176,12 @@ void QtDialogTable::slotPushButtonSave()
 {
     if (!loadedFileStl())
         return;
-    QFileDialog fileDialog(this);
-    fileDialog.setAcceptMode(QFileDialog::AcceptSave);
-    fileDialog.setFileMode(QFileDialog::AnyFile);
-    fileDialog.setWindowTitle(tr("Save text file"));
-    fileDialog.setNameFilter(tr("Text file (*.txt)"));
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+    const QString fileName =
+        askFileName(this,
+                    {QFileDialog::AcceptSave, tr("Save text file"), {tr("Text file (*.txt)")}, {}})
+            .fileName;
+    if (fileName.isEmpty())
         return;
-    const QString fileName = fileDialog.selectedFiles().first();
 
     QString error;
     bool written = false;

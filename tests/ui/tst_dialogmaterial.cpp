@@ -1,4 +1,4 @@
-#include "FileDialogAnswer.h"
+#include "ModalAnswers.h"
 #include "app/MainWindow.h"
 #include "dialogs/QtDialogMaterialCustomize.h"
 #include "item/QvItemGLStl.h"
@@ -357,10 +357,12 @@ void TestDialogMaterial::materialFileRoundTrip()
     setRecord(item, oddRecord);
     QtDialogMaterialCustomize dialog(&view);
 
-    int asked = 0;
-    answerNextFileDialog(path, &asked);
-    buttonNamed(&dialog, "Save material...")->click();
-    QCOMPARE(asked, 1);
+    {
+        ModalAnswers answers({chooseFile(path)});
+        buttonNamed(&dialog, "Save material...")->click();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
+    }
     QVERIFY(!QApplication::overrideCursor());
 
     QFile file(path);
@@ -379,9 +381,12 @@ void TestDialogMaterial::materialFileRoundTrip()
 
     item->setMaterial(3);
     QVERIFY(!sameRecord(recordOf(item), oddRecord));
-    answerNextFileDialog(path, &asked);
-    buttonNamed(&dialog, "Open material...")->click();
-    QCOMPARE(asked, 2);
+    {
+        ModalAnswers answers({chooseFile(path)});
+        buttonNamed(&dialog, "Open material...")->click();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
+    }
     QCOMPARE(item->material(), 0);
     QVERIFY(sameRecord(recordOf(item), oddRecord));
     const auto editors = colorEditors(&dialog);
@@ -410,10 +415,12 @@ void TestDialogMaterial::shortMaterialFileReplacesLeadingBytes()
     item->setMaterial(0);
     setRecord(item, oddRecord);
     QtDialogMaterialCustomize dialog(&view);
-    int asked = 0;
-    answerNextFileDialog(path, &asked);
-    buttonNamed(&dialog, "Open material...")->click();
-    QCOMPARE(asked, 1);
+    {
+        ModalAnswers answers({chooseFile(path)});
+        buttonNamed(&dialog, "Open material...")->click();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
+    }
 
     Record expected = oddRecord;
     expected.ambient = QVector4D(0.1f, 0.2f, 0.3f, 0.4f);
@@ -429,11 +436,10 @@ void TestDialogMaterial::failedSaveIsReported()
     QtWidgetGLStl view;
     QtDialogMaterialCustomize dialog(&view);
     QString message;
-    int asked = 0;
-    answerNextFileDialog(path, &asked);
-    answerNextMessageBox(&message);
+    ModalAnswers answers({chooseFile(path), keepText(&message)});
     buttonNamed(&dialog, "Save material...")->click();
-    QCOMPARE(asked, 1);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.seen.count("QFileDialog"), 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QApplication::overrideCursor());

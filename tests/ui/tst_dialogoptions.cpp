@@ -1,6 +1,6 @@
+#include "ModalAnswers.h"
 #include "app/MainWindow.h"
 #include "dialogs/QtDialogOptions.h"
-#include "modalhelper.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtPushButtonColor.h"
 
@@ -52,25 +52,34 @@ private slots:
         QVERIFY(axis->isChecked());
 
         // A cancelled pick changes nothing.
-        answerNextModal<QColorDialog>([](QColorDialog *picker) { picker->reject(); });
-        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        {
+            ModalAnswers answers({rejectDialog()});
+            QTest::mouseClick(buttons[0], Qt::LeftButton);
+            QVERIFY(answers.done());
+        }
         QCOMPARE(view->backgroundTop(), QColor(Qt::blue));
 
-        answerNextModal<QColorDialog>([](QColorDialog *picker) {
-            picker->setCurrentColor(QColor(0, 200, 0));
-            picker->accept();
-        });
-        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        {
+            ModalAnswers answers({answerAs<QColorDialog>([](QColorDialog *picker) {
+                picker->setCurrentColor(QColor(0, 200, 0));
+                picker->accept();
+            })});
+            QTest::mouseClick(buttons[0], Qt::LeftButton);
+            QVERIFY(answers.done());
+        }
         QCOMPARE(view->backgroundTop(), QColor(0, 200, 0));
         QCOMPARE(view->backgroundBottom(), QColor(128, 128, 128));
         QCOMPARE(view->legendBackground(), QColor(Qt::red));
         QCOMPARE(view->legendForeground(), QColor(Qt::white));
 
-        answerNextModal<QColorDialog>([](QColorDialog *picker) {
-            picker->setCurrentColor(QColor(200, 100, 0));
-            picker->accept();
-        });
-        QTest::mouseClick(buttons[1], Qt::RightButton);
+        {
+            ModalAnswers answers({answerAs<QColorDialog>([](QColorDialog *picker) {
+                picker->setCurrentColor(QColor(200, 100, 0));
+                picker->accept();
+            })});
+            QTest::mouseClick(buttons[1], Qt::RightButton);
+            QVERIFY(answers.done());
+        }
         QCOMPARE(view->backgroundBottom(), QColor(200, 100, 0));
 
         // The model sits in the middle: the top and bottom rows at mid-width show the gradient.

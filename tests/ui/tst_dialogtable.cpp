@@ -1,5 +1,5 @@
-#include "FileDialogAnswer.h"
 #include "FileSizeLimit.h"
+#include "ModalAnswers.h"
 #include "StlFixture.h"
 #include "app/MainWindow.h"
 #include "dialogs/QtDialogTable.h"
@@ -287,10 +287,12 @@ void TestDialogTable::saveWritesTheClipboardText()
     copy->click();
 
     const QString path = dir.filePath("report.txt");
-    int asked = 0;
-    answerNextFileDialog(path, &asked);
-    save->click();
-    QCOMPARE(asked, 1);
+    {
+        ModalAnswers answers({chooseFile(path)});
+        save->click();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
+    }
     const QByteArray saved = readFile(path);
     QCOMPARE(saved, QApplication::clipboard()->text().toUtf8());
     QVERIFY(saved.contains("\n\nWürfel ✓\n\n"));
@@ -299,9 +301,12 @@ void TestDialogTable::saveWritesTheClipboardText()
 
     // Cancelling writes nothing.
     QVERIFY(writeFile(path, "old"));
-    answerNextFileDialog(QString(), &asked);
-    save->click();
-    QCOMPARE(asked, 2);
+    {
+        ModalAnswers answers({rejectDialog()});
+        save->click();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
+    }
     QCOMPARE(readFile(path), QByteArray("old"));
 }
 
@@ -317,11 +322,10 @@ void TestDialogTable::failedSaveIsReported()
 
     const QString path = dir.filePath("missing-folder/report.txt");
     QString message;
-    int asked = 0;
-    answerNextFileDialog(path, &asked);
-    answerNextMessageBox(&message);
+    ModalAnswers answers({chooseFile(path), keepText(&message)});
     save->click();
-    QCOMPARE(asked, 1);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.seen.count("QFileDialog"), 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QApplication::overrideCursor());
@@ -341,19 +345,15 @@ void TestDialogTable::fullDiskKeepsTheOldFile()
     const QString path = dir.filePath("old.txt");
     QVERIFY(writeFile(path, "old text"));
     QString message;
-    int asked = 0;
-    answerNextFileDialog(path, &asked);
     // Yes to replacing the file, then the message about the failure.
-    answerNextModal<QMessageBox>([&message](QMessageBox *box) {
-        answerNextMessageBox(&message);
-        box->button(QMessageBox::Yes)->click();
-    });
+    ModalAnswers answers({chooseFile(path), pressButton(QMessageBox::Yes), keepText(&message)});
     {
         const FileSizeLimit full{100};
         QVERIFY(full.isActive());
         save->click();
     }
-    QCOMPARE(asked, 1);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.seen.count("QFileDialog"), 1);
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
     QCOMPARE(readFile(path), QByteArray("old text"));

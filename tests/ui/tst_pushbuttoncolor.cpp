@@ -1,4 +1,4 @@
-#include "modalhelper.h"
+#include "ModalAnswers.h"
 #include "widgets/QtPushButtonColor.h"
 
 #include <QColorDialog>
@@ -42,7 +42,7 @@ private slots:
         QSignalSpy clicked(button, &QPushButton::clicked);
         QColor offered;
         bool answered = false;
-        answerNextModal<QColorDialog>([&](QColorDialog *dialog) {
+        ModalAnswers answers({answerAs<QColorDialog>([&](QColorDialog *dialog) {
             offered = dialog->currentColor();
             answered = true;
             dialog->setCurrentColor(QColor(0, 128, 0));
@@ -50,8 +50,9 @@ private slots:
                 dialog->accept();
             else
                 dialog->reject();
-        });
+        })});
         QTest::mouseClick(button, Qt::MouseButton(mouseButton));
+        QVERIFY(answers.done());
         QVERIFY(answered);
         QCOMPARE(offered, QColor(Qt::blue));
         QCOMPARE(changed.count(), accept ? 1 : 0);

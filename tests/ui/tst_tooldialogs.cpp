@@ -5,7 +5,6 @@
 #include "dialogs/QtDialogScientific.h"
 #include "dialogs/QtDialogSlice.h"
 #include "item/QvItemGLStl.h"
-#include "modalhelper.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtComboBoxScale.h"

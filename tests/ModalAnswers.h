@@ -64,7 +64,9 @@ private:
         }
         const Answer answer = answers.front();
         answers.pop();
-        answer(modal);
+        // An answer may open a dialog of its own (a file dialog asks before it overwrites);
+        // run it after this poll returns, so that the timer can answer that one too.
+        QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
     }
 
     std::queue<Answer> answers;
@@ -103,4 +105,25 @@ inline ModalAnswers::Answer chooseFile(const QString &fileName, const QString &f
 inline ModalAnswers::Answer rejectDialog()
 {
     return [](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); };
+}
+
+// The answer that keeps the text of a message box and accepts it.
+inline ModalAnswers::Answer keepText(QString *text)
+{
+    return [text](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            *text = box->text();
+        qobject_cast<QDialog *>(modal)->accept();
+    };
+}
+
+// The answer that hands a dialog of the expected type to `act`; any other dialog is rejected.
+template <typename Dialog> ModalAnswers::Answer answerAs(std::function<void(Dialog *)> act)
+{
+    return [act](QWidget *modal) {
+        if (auto *dialog = qobject_cast<Dialog *>(modal))
+            act(dialog);
+        else
+            qobject_cast<QDialog *>(modal)->reject();
+    };
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What a command asks for when it needs a file name from the user.
+struct FileNameRequest
+{
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString title;
+    QStringList nameFilters;
+    QString defaultSuffix;
+};
+
+// The user's choice; an empty file name means the dialog was cancelled.
+struct FileNameAnswer
+{
+    QString fileName;
+    QString nameFilter;
+};
+
+// Asks through a modal file dialog: opening takes an existing file, saving any name.
+FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request);
