@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
+#include "model/StlLayout.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QApplication>
@@ -47,9 +48,9 @@ QString writeTorus(const QString &dir, int triangles)
     const int around = triangles / (2 * tube);
     const QString path = QStringLiteral("%1/torus-%2.stl").arg(dir).arg(triangles);
     const int count = 2 * around * tube;
-    std::vector<unsigned char> bytes(size_t(84 + 50 * qint64(count)), 0);
-    qToLittleEndian<quint32>(quint32(count), bytes.data() + 80);
-    size_t at = 84;
+    std::vector<unsigned char> bytes(size_t(StlLayout::fileSize(count)), 0);
+    qToLittleEndian<quint32>(quint32(count), bytes.data() + StlLayout::countOffset);
+    size_t at = StlLayout::firstFacet;
     auto point = [&](int i, int j) {
         const double u = 2.0 * M_PI * i / around;
         const double v = 2.0 * M_PI * j / tube;

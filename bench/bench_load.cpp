@@ -1,4 +1,5 @@
 #include "model/FileStl.h"
+#include "model/StlLayout.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,12 +36,12 @@ bool writeBinary(const QString &path, int triangles)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    std::vector<unsigned char> bytes(size_t(84 + 50 * qint64(triangles)));
+    std::vector<unsigned char> bytes(size_t(StlLayout::fileSize(triangles)));
     unsigned char *p = bytes.data();
-    qToLittleEndian<quint32>(quint32(triangles), p + 80);
+    qToLittleEndian<quint32>(quint32(triangles), p + StlLayout::countOffset);
     float values[12];
     for (int i = 0; i < triangles; ++i) {
-        unsigned char *record = p + 84 + 50 * qint64(i);
+        unsigned char *record = p + StlLayout::firstFacet + StlLayout::facetBytes * qint64(i);
         facet(i, values);
         for (int k = 0; k < 12; ++k)
             qToLittleEndian<float>(values[k], record + 4 * k);

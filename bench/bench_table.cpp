@@ -1,6 +1,7 @@
 #include "dialogs/QtDialogTable.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
+#include "model/StlLayout.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QApplication>
@@ -29,16 +30,16 @@ bool writeModel(const QString &path, int triangles)
     const int rings = std::max(3, int(std::sqrt(triangles / 2.0)));
     const int sides = std::max(3, triangles / (2 * rings));
     const int count = 2 * rings * sides;
-    std::vector<unsigned char> bytes(size_t(84 + 50 * qint64(count)));
+    std::vector<unsigned char> bytes(size_t(StlLayout::fileSize(count)));
     unsigned char *p = bytes.data();
-    qToLittleEndian<quint32>(quint32(count), p + 80);
+    qToLittleEndian<quint32>(quint32(count), p + StlLayout::countOffset);
     const auto point = [&](int i, int j) {
         const double u = 2 * M_PI * (i % rings) / rings;
         const double v = 2 * M_PI * (j % sides) / sides;
         const double r = 40 + 15 * std::cos(v);
         return QVector3D(float(r * std::cos(u)), float(r * std::sin(u)), float(15 * std::sin(v)));
     };
-    unsigned char *facet = p + 84;
+    unsigned char *facet = p + StlLayout::firstFacet;
     for (int i = 0; i < rings; ++i) {
         for (int j = 0; j < sides; ++j) {
             const QVector3D a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1),
@@ -50,7 +51,7 @@ bool writeModel(const QString &path, int triangles)
                     for (int m = 0; m < 3; ++m)
                         qToLittleEndian<float>(q[m], facet + 12 * k + 4 * m);
                 }
-                facet += 50;
+                facet += StlLayout::facetBytes;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "model/FileStl.h"
 #include "model/LargePages.h"
+#include "model/StlLayout.h"
 #include "model/TextEscape.h"
 
 #include <QDir>
@@ -9,9 +10,9 @@
 
 namespace {
 
-const int headerBytes = 80;
-const qint64 firstFacet = 84;
-const qint64 facetBytes = 50;
+using StlLayout::facetBytes;
+using StlLayout::firstFacet;
+using StlLayout::headerBytes;
 // Facets are indexed by int; the largest file whose facets all fit, trailing bytes included.
 const qint64 maxFileSize = firstFacet + facetBytes * INT_MAX + facetBytes - 1;
 
@@ -35,6 +36,12 @@ bool cancelled(const QString &fileName, QString *error)
 }
 
 } // namespace
+
+FileStl::FileStl()
+{
+    for (int i = 0; i < ColorScale::count; ++i)
+        m_colorScales.push_back(std::make_shared<ColorScale>(i));
+}
 
 bool FileStl::load(const QString &fileName, QString *error, Progress *progress)
 {
@@ -68,10 +75,10 @@ bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &
 
 bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progress *progress)
 {
-    const bool binary =
-        image.size >= firstFacet &&
-        firstFacet + facetBytes * qFromLittleEndian<quint32>(image.bytes.get() + headerBytes) ==
-            image.size;
+    const bool binary = image.size >= firstFacet &&
+                        firstFacet + facetBytes * qFromLittleEndian<quint32>(
+                                                      image.bytes.get() + StlLayout::countOffset) ==
+                            image.size;
     int built = 50;
     if (!binary) {
         const QString encoding = utf16Encoding(image);

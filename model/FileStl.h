@@ -68,6 +68,8 @@ public:
     int sliceCount() const { return int(m_slices.size()); }
     // The most slices a user may ask for, in the window or on the command line.
     static constexpr int maximumSliceCount = 1000;
+    // The slices every load and transform computes.
+    static constexpr int defaultSliceCount = 50;
     // Cuts the model by count evenly spaced horizontal planes; returns the time it took.
     QString slice(int count);
 
@@ -125,7 +127,7 @@ private:
     QVector3D m_maximum;
     QVector3D m_minimum;
     QVector3D m_range;
-    int m_valueMode = 3;
+    int m_valueMode = ValueRangeZ;
     std::vector<TriangleStl> m_triangles;
     int m_smoothPointCount = 0;
     double m_recomputeMilliseconds = 0.0;

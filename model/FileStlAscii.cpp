@@ -1,4 +1,5 @@
 #include "model/FileStl.h"
+#include "model/StlLayout.h"
 #include "model/TextEscape.h"
 
 #include <QDir>
@@ -10,9 +11,9 @@
 
 namespace {
 
-const int headerBytes = 80;
-const qint64 firstFacet = 84;
-const qint64 facetBytes = 50;
+using StlLayout::facetBytes;
+using StlLayout::firstFacet;
+using StlLayout::headerBytes;
 
 bool isBlank(char c)
 {
@@ -259,7 +260,7 @@ public:
                 return false;
             }
         }
-        qToLittleEndian<quint32>(quint32(m_count), m_out + headerBytes);
+        qToLittleEndian<quint32>(quint32(m_count), m_out + StlLayout::countOffset);
         return true;
     }
 
@@ -334,7 +335,7 @@ private:
                     QStringLiteral("the facet begun on line %1 has more than three vertices")
                         .arg(m_facetLine));
             ++vertices;
-            if (!readVector3(facet + 12 * vertices, false) || !expectToken())
+            if (!readVector3(facet + StlLayout::vectorBytes * vertices, false) || !expectToken())
                 return false;
         }
         if (vertices < 3)
@@ -346,8 +347,8 @@ private:
             return false;
         if (!m_lexer.is("endfacet"))
             return fail(QStringLiteral("expected \"endfacet\", found %1").arg(m_lexer.quoted()));
-        facet[48] = 0;
-        facet[49] = 0;
+        facet[StlLayout::attributeOffset] = 0;
+        facet[StlLayout::attributeOffset + 1] = 0;
         return true;
     }
 

@@ -1,12 +1,6 @@
 #include "model/FileStl.h"
 #include "model/Parallel.h"
 
-FileStl::FileStl()
-{
-    for (int i = 0; i < ColorScale::count; ++i)
-        m_colorScales.push_back(std::make_shared<ColorScale>(i));
-}
-
 std::shared_ptr<ColorScale> FileStl::colorScale(int index) const
 {
     if (index < 0 || index >= colorScaleCount())

@@ -10,7 +10,7 @@ void FileStl::recompute()
     m_smoothed = false;
     computeBounds();
     computeColors();
-    slice(50);
+    slice(defaultSliceCount);
     computeTexCoords();
     computeVolume();
     m_recomputeMilliseconds = double(timer.nsecsElapsed()) / 1e6;

@@ -47,9 +47,7 @@ private:
     {
         std::uint32_t b[3];
         std::memcpy(b, &p, sizeof b);
-        const std::uint64_t h = (b[0] * 0x9e3779b97f4a7c15ULL) ^ (b[1] * 0xc2b2ae3d27d4eb4fULL) ^
-                                (b[2] * 0x165667b19e3779f9ULL);
-        return m_slots[size_t((h * 0x9e3779b97f4a7c15ULL) >> (64 - bits))];
+        return m_slots[size_t(mixKeys(b[0], b[1], b[2], bits))];
     }
 
     std::vector<Slot> m_slots;

@@ -143,10 +143,7 @@ float PointHash::cellSizeForSegments(const std::vector<QVector3D> &ends)
 
 std::uint64_t PointHash::bucketOf(double x, double y, double z) const
 {
-    const std::uint64_t h = cellKey(x) * 0x9e3779b97f4a7c15ULL ^
-                            cellKey(y) * 0xc2b2ae3d27d4eb4fULL ^ cellKey(z) * 0x165667b19e3779f9ULL;
-    // The high bits of a multiplication mix all bits of the key.
-    return (h * 0x9e3779b97f4a7c15ULL) >> m_shift;
+    return mixKeys(cellKey(x), cellKey(y), cellKey(z), 64 - m_shift);
 }
 
 int PointHash::find(const std::vector<QVector3D> &points, const QVector3D &p) const

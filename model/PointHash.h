@@ -4,6 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+// Mixes three 64-bit keys into a hash whose top `bits` bits spread well over buckets: the
+// high bits of a multiplication depend on all bits of the key.
+inline std::uint64_t mixKeys(std::uint64_t a, std::uint64_t b, std::uint64_t c, int bits)
+{
+    const std::uint64_t h =
+        a * 0x9e3779b97f4a7c15ULL ^ b * 0xc2b2ae3d27d4eb4fULL ^ c * 0x165667b19e3779f9ULL;
+    return (h * 0x9e3779b97f4a7c15ULL) >> (64 - bits);
+}
+
 struct TriangleStl;
 
 // Finds, among the points of a list, the first one that pointsEqual a query, without

@@ -136,17 +136,17 @@ void QtWidgetGLStl::drawColorScale()
     double low = 0.0;
     double high = 0.0;
     switch (model->valueMode()) {
-    case 0:
+    case FileStl::ValueRadius:
         title = tr("Radius");
         low = model->radiusMin();
         high = model->radiusMax();
         break;
-    case 1:
+    case FileStl::ValueRangeX:
         title = tr("Range X");
         low = model->minimum().x();
         high = model->maximum().x();
         break;
-    case 2:
+    case FileStl::ValueRangeY:
         title = tr("Range Y");
         low = model->minimum().y();
         high = model->maximum().y();

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the STL loader, as they are and as the body of an ASCII file.
 #include "model/FileStl.h"
+#include "model/StlLayout.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,14 +12,17 @@ void load(const unsigned char *data, size_t size)
     FileStl stl;
     if (!stl.loadImage(data, qint64(size), QStringLiteral("fuzz.stl")))
         return;
-    const qint64 facets = stl.size() < 84 ? 0 : (stl.size() - 84) / 50;
+    const qint64 facets = stl.size() < StlLayout::firstFacet
+                              ? 0
+                              : (stl.size() - StlLayout::firstFacet) / StlLayout::facetBytes;
     if (stl.triangleCount() != facets)
         __builtin_trap();
     // Every record points at a whole facet inside the image and was built from it.
-    const unsigned char *first = stl.data() + 84;
+    const unsigned char *first = stl.data() + StlLayout::firstFacet;
     const unsigned char *end = stl.data() + stl.size();
     for (const TriangleStl &t : stl.triangles()) {
-        if (t.facet < first || t.facet + 50 > end || (t.facet - first) % 50 != 0)
+        if (t.facet < first || t.facet + StlLayout::facetBytes > end ||
+            (t.facet - first) % StlLayout::facetBytes != 0)
             __builtin_trap();
         const QVector3D centroid = (t.vertex(1) + t.vertex(2) + t.vertex(3)) / 3.0f;
         if (centroid == centroid && !(centroid == t.centroid))
@@ -27,7 +31,7 @@ void load(const unsigned char *data, size_t size)
             __builtin_trap();
     }
     stl.setHeader(stl.header() + QString::fromUtf8("\xc3\xa9"));
-    if (stl.header().toUtf8().size() > 80)
+    if (stl.header().toUtf8().size() > StlLayout::headerBytes)
         __builtin_trap();
 }
 
