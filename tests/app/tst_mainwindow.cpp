@@ -215,7 +215,9 @@ private slots:
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.size(), size);
+        // The view keeps its six-inch minimum height, so only the width is sure to be the one
+        // asked for; the width is what decides how the tool bars wrap.
+        QCOMPARE(window.width(), size.width());
         // A command that does not fit moves into the tool bar's overflow menu, its button
         // hidden.
         for (QToolBar *bar : window.findChildren<QToolBar *>()) {
