@@ -112,7 +112,7 @@ static float *put(float *out, const QVector3D &v)
 // Interleaved as GL_T2F_N3F_V3F.
 static float *putTextured(float *out, const TriangleStl &t, bool smoothing)
 {
-    const QVector3D facetNormal = t.normal();
+    const QVector3D facetNormal = t.shadingNormal();
     for (int k = 0; k < 3; ++k) {
         *out++ = t.texCoords[k][0];
         *out++ = t.texCoords[k][1];
@@ -125,7 +125,7 @@ static float *putTextured(float *out, const TriangleStl &t, bool smoothing)
 // Interleaved as GL_C4F_N3F_V3F; the alpha of 1 is what glColor3f gives.
 static float *putColored(float *out, const TriangleStl &t, bool smoothing)
 {
-    const QVector3D facetNormal = t.normal();
+    const QVector3D facetNormal = t.shadingNormal();
     for (int k = 0; k < 3; ++k) {
         const QRgb c = t.colors[k].rgba();
         *out++ = qRed(c) / 255.0f;

@@ -120,7 +120,7 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
         if (report && index % reportEvery == 0 && !report(index, count))
             return cancelled(fileName, error);
         t.facet = facet;
-        const QVector3D normal = readVector(facet);
+        const QVector3D normal = t.shadingNormal();
         t.normals[0] = normal;
         t.normals[1] = normal;
         t.normals[2] = normal;

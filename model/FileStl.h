@@ -78,7 +78,7 @@ public:
     void rotate(float angle, int axis);
     // Multiplies vertices and facet normals per axis, in place, then recomputes.
     void scale(float sx, float sy, float sz);
-    // Gives every vertex the sum of the facet normals of all facets meeting there. Reports
+    // Gives every vertex the sum of the shading normals of all facets meeting there. Reports
     // to progress (may be nullptr), which can cancel; returns the message to show.
     QString smooth(Progress *progress);
     // How many distinct points the last completed smoothing found.

@@ -86,7 +86,7 @@ QString FileStl::smooth(Progress *progress)
                 hash.prefetch(later.vertex(k));
         }
         const TriangleStl &t = m_triangles[i];
-        const QVector3D normal = t.normal();
+        const QVector3D normal = t.shadingNormal();
         for (int k = 0; k < 3; ++k) {
             const QVector3D p = t.vertex(k + 1);
             int j = recent.find(p);

@@ -71,4 +71,23 @@ struct TriangleStl
     QVector3D normal() const { return readVector(facet); }
     // k is 1, 2 or 3, as in the file.
     QVector3D vertex(int k) const { return readVector(facet + 12 * k); }
+
+    // The normal that lighting and smoothing use. Many exporters write zero normals, some
+    // write garbage: a zero or non-finite one gives way to the normal of the vertex order
+    // (right-hand rule), any other is scaled to unit length. A facet without area has no
+    // direction and gets zero, which adds nothing to the sums of smoothing. The file, and
+    // whatever shows or saves it, keeps its own normal.
+    QVector3D shadingNormal() const
+    {
+        const QVector3D n = normal();
+        // Unit normals, by far the most common, are kept bit for bit.
+        if (std::fabs(n.lengthSquared() - 1.0f) < 1e-5f)
+            return n;
+        return shadingNormalOf(n, vertex(1), vertex(2), vertex(3));
+    }
+
+    // The rules above for a normal other than unit length, worked in double so that neither
+    // tiny nor huge components lose their direction.
+    static QVector3D shadingNormalOf(const QVector3D &normal, const QVector3D &v1,
+                                     const QVector3D &v2, const QVector3D &v3);
 };

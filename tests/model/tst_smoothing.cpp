@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <limits>
 #include <random>
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
@@ -59,6 +60,56 @@ private slots:
         QCOMPARE(t.normals[1], first.normal + second.normal);
         QCOMPARE(t.normals[2], first.normal);
         QCOMPARE(model.triangles()[1].normals[2], second.normal);
+    }
+
+    // Two facets meeting along the edge from (0, 0, 0) to (1, 0, 0), with unit normals
+    // (0, 0, 1) and (0, 1, 0) by their vertex order, however their files spell them.
+    void brokenNormalsSmoothLikeTrueOnes_data()
+    {
+        QTest::addColumn<fixtures::Mesh>("mesh");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        const QVector3D a(0, 0, 0), b(1, 0, 0), c(0, 1, 0), d(0.5f, 0, 1);
+        const auto pair = [&](const QVector3D &first, const QVector3D &second) {
+            return fixtures::Mesh{{first, a, b, c}, {second, b, a, d}};
+        };
+        const auto with = [](fixtures::Mesh m, const fixtures::Facet &f) {
+            m.push_back(f);
+            return m;
+        };
+        const fixtures::Mesh truth = pair(QVector3D(0, 0, 1), QVector3D(0, 1, 0));
+        QTest::newRow("true") << truth;
+        QTest::newRow("zero") << pair(QVector3D(), QVector3D());
+        QTest::newRow("not finite") << pair(QVector3D(nan, 0, 0), QVector3D(0, inf, 0));
+        QTest::newRow("long and short") << pair(QVector3D(0, 0, 7), QVector3D(0, 0.25f, 0));
+        // A sliver along the shared edge, as meshing tools leave behind.
+        const QVector3D middle(0.5f, 0, 0);
+        QTest::newRow("zero-area neighbour, zero normal")
+            << with(truth, {QVector3D(), a, middle, b});
+        QTest::newRow("zero-area neighbour, broken normal")
+            << with(truth, {QVector3D(nan, nan, nan), b, middle, a});
+        QTest::newRow("zero-area neighbour, one point")
+            << with(truth, {QVector3D(inf, 0, 0), a, a, a});
+    }
+    void brokenNormalsSmoothLikeTrueOnes()
+    {
+        QFETCH(fixtures::Mesh, mesh);
+        FileStl model;
+        QVERIFY(loadMesh(model, mesh));
+        QVERIFY(!model.smooth(nullptr).isEmpty());
+        const QVector3D shared(0, 1, 1);
+        const auto normals = normalsOf(model);
+        const QVector3D expected[2][3] = {{shared, shared, QVector3D(0, 0, 1)},
+                                          {shared, shared, QVector3D(0, 1, 0)}};
+        for (int i = 0; i < 2; ++i) {
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2((normals[size_t(i)][size_t(k)] - expected[i][k]).length() < 1e-6f,
+                         describe(normals[size_t(i)][size_t(k)]));
+        }
+        // The file keeps the normals it came with.
+        const fixtures::Mesh kept = meshOf(model);
+        for (size_t i = 0; i < mesh.size(); ++i)
+            COMPARE_BITS(kept[i].normal, mesh[i].normal);
     }
 
     void closeness_data()

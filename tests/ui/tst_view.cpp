@@ -436,6 +436,66 @@ private slots:
         }
     }
 
+    // Many exporters write zero normals; the picture must not depend on it.
+    void brokenNormalsDrawLikeTrueOnes_data()
+    {
+        QTest::addColumn<QVector3D>("normal");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("smoothing");
+        QTest::addColumn<bool>("texturing");
+        QTest::addColumn<bool>("blending");
+        const QVector3D zero(0, 0, 0);
+        const QVector3D nan(std::numeric_limits<float>::quiet_NaN(), 0, 0);
+        const int solid = QvItemGL::ModeSolid;
+        QTest::newRow("solid, zero") << zero << solid << false << false << false;
+        QTest::newRow("smoothed, zero") << zero << solid << true << false << false;
+        QTest::newRow("textured, zero") << zero << solid << false << true << false;
+        QTest::newRow("blended, zero") << zero << solid << false << false << true;
+        QTest::newRow("smoothed, not a number") << nan << solid << true << false << false;
+        QTest::newRow("scientific, zero")
+            << zero << int(QvItemGL::ModeScientific) << false << false << false;
+    }
+    void brokenNormalsDrawLikeTrueOnes()
+    {
+        QFETCH(QVector3D, normal);
+        QFETCH(int, mode);
+        QFETCH(bool, smoothing);
+        QFETCH(bool, texturing);
+        QFETCH(bool, blending);
+        QVector<StlFixture::Facet> broken = torus(2.0f, 0.7f, 48, 24);
+        for (StlFixture::Facet &f : broken)
+            f.normal = normal;
+        View view;
+        QImage images[2];
+        const QString paths[2] = {fixture("true.stl", torus(2.0f, 0.7f, 48, 24)),
+                                  fixture("broken.stl", broken)};
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(open(view, paths[i], 9.0f));
+            drag(view, Qt::LeftButton, QPoint(300, 300), QPoint(300, 240));
+            QvItemGLStl *item = view.item();
+            item->setMode(mode);
+            item->setSmoothing(smoothing);
+            item->setTexturing(texturing);
+            item->setBlending(blending);
+            if (smoothing)
+                view.fileStl()->smooth(nullptr);
+            images[i] = view.grabFramebuffer();
+        }
+        const int w = images[0].width();
+        const int h = images[0].height();
+        QVERIFY2(countDifferent(images[0], flat) > w * h / 8, "the model is not in view");
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!near(images[1].pixel(x, y), images[0].pixel(x, y), 2))
+                    ++differing;
+        if (differing > 0) {
+            keep(images[0], "true");
+            keep(images[1], "broken");
+            QFAIL(qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+        }
+    }
+
     void sliceModeDrawsContourLines()
     {
         View view;
