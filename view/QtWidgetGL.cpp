@@ -1,7 +1,9 @@
 #include "view/QtWidgetGL.h"
+#include "view/ScreenRoom.h"
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuaternion>
@@ -59,7 +61,38 @@ QSize QtWidgetGL::sizeHint() const
 
 QSize QtWidgetGL::minimumSizeHint() const
 {
-    return QSize(6 * logicalDpiX(), 6 * logicalDpiY());
+    // Never so small that the projection and drag formulas would divide by zero.
+    const QSize inch(logicalDpiX(), logicalDpiY());
+    return (6 * inch).boundedTo(minimumRoom).expandedTo(inch);
+}
+
+bool QtWidgetGL::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        // Before the window is mapped, so that the window manager maximises it to fit.
+        fitMinimumToScreen(true);
+        break;
+    case QEvent::Resize:
+    case QEvent::ScreenChangeInternal:
+        fitMinimumToScreen(false);
+        break;
+    default:
+        break;
+    }
+    return QOpenGLWidget::event(event);
+}
+
+void QtWidgetGL::fitMinimumToScreen(bool now)
+{
+    const QSize before = minimumSizeHint();
+    minimumRoom = roomOnScreen(*this, before);
+    if (minimumSizeHint() == before)
+        return;
+    updateGeometry();
+    QLayout *layout = window()->layout();
+    if (now && layout)
+        layout->activate();
 }
 
 void QtWidgetGL::initializeGL()

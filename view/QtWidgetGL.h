@@ -56,6 +56,7 @@ public:
     QVector3D eyePosition() const { return distance * viewZ; }
 
 protected:
+    bool event(QEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
@@ -99,4 +100,10 @@ protected:
 
 private slots:
     void slotTimer();
+
+private:
+    // Lets the minimum size give way where the window around six inches would not fit.
+    void fitMinimumToScreen(bool now);
+
+    QSize minimumRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };
