@@ -284,6 +284,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C(M::View, tr("Fit"), {}, &MainWindow::slotMenuViewFit).key(Qt::Key_Home).separated(),
 
         C(M::Tools, tr("File data..."), generated("toolsfiledata"), &MainWindow::slotMenuToolsTable),
+        C(M::Tools, tr("Mesh check..."), standard(QStyle::SP_DialogApplyButton), &MainWindow::slotMenuToolsMeshCheck),
         C(M::Tools, tr("Rotate..."), generated("toolsrotate"), &MainWindow::slotMenuToolsRotate).separated(),
         C(M::Tools, tr("Scale..."), generated("toolsscale"), &MainWindow::slotMenuToolsScale),
         C(M::Tools, tr("Measure distance"), generated("toolsmeasure"), &MainWindow::slotMenuToolsMeasure).tip(tr("Pick two points on the model to measure their distance")).separated(),
@@ -887,6 +888,11 @@ void MainWindow::slotMenuVisualizationTextureCustomize()
 void MainWindow::slotMenuToolsTable()
 {
     dialogManager->showDialogTable();
+}
+
+void MainWindow::slotMenuToolsMeshCheck()
+{
+    dialogManager->showDialogMeshCheck();
 }
 
 void MainWindow::slotMenuToolsRotate()

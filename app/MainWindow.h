@@ -84,6 +84,7 @@ public slots:
     void slotMenuVisualizationTextureCustomize();
 
     void slotMenuToolsTable();
+    void slotMenuToolsMeshCheck();
     void slotMenuToolsRotate();
     void slotMenuToolsScale();
     void slotMenuToolsMeasure(const bool &_bChecked);

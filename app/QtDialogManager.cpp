@@ -2,6 +2,7 @@
 
 #include "app/QtFileMenuManager.h"
 #include "dialogs/QtDialogMaterialCustomize.h"
+#include "dialogs/QtDialogMeshCheck.h"
 #include "dialogs/QtDialogOptions.h"
 #include "dialogs/QtDialogProgress.h"
 #include "dialogs/QtDialogRotate.h"
@@ -9,6 +10,42 @@
 #include "dialogs/QtDialogScientific.h"
 #include "dialogs/QtDialogSlice.h"
 #include "dialogs/QtDialogTable.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QPointer>
+
+namespace {
+
+// Passes reports on to the progress dialog for as long as it exists: the events a report
+// serves may close it (a computation started meanwhile finishes with it) under the check.
+class GuardedProgress : public Progress
+{
+public:
+    explicit GuardedProgress(QtDialogProgress *dialog) : dialog(dialog) {}
+
+    void setRunning(bool running) override
+    {
+        if (dialog)
+            dialog->setRunning(running);
+    }
+    void setText(const QString &text) override
+    {
+        if (dialog)
+            dialog->setText(text);
+    }
+    void setValue(int percent) override
+    {
+        if (dialog)
+            dialog->setValue(percent);
+    }
+    bool isStopped() const override { return dialog && dialog->isStopped(); }
+
+private:
+    QPointer<QtDialogProgress> dialog;
+};
+
+} // namespace
 
 QtDialogManager::QtDialogManager(QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
                                  QWidget *parent)
@@ -17,6 +54,7 @@ QtDialogManager::QtDialogManager(QtWidgetGLStl *view, QtFileMenuManager *fileMen
 
 QtDialogManager::~QtDialogManager()
 {
+    delete dialogMeshCheck;
     delete dialogTable;
     delete dialogSlice;
     delete dialogScientific;
@@ -115,6 +153,31 @@ void QtDialogManager::showDialogTable()
     dialogTable->show();
 }
 
+void QtDialogManager::showDialogMeshCheck()
+{
+    if (dialogMeshCheck)
+        return;
+    dialogMeshCheck = new QtDialogMeshCheck(view, parentWindow);
+    connect(dialogMeshCheck, &QObject::destroyed, this,
+            &QtDialogManager::slotDialogMeshCheckDestroyed);
+    dialogMeshCheck->show();
+    refreshDialogMeshCheck();
+}
+
+void QtDialogManager::refreshDialogMeshCheck()
+{
+    if (!dialogMeshCheck)
+        return;
+    if (dialogMeshCheck->isChecking() || dialogProgressOpen ||
+        view->fileStl()->triangleCount() < QtDialogMeshCheck::progressFacets) {
+        dialogMeshCheck->refresh();
+        return;
+    }
+    showDialogProgress();
+    GuardedProgress progress(dialogProgressOpen);
+    dialogMeshCheck->refresh(&progress);
+}
+
 template <typename Dialog> void QtDialogManager::closeDialog(Dialog *&dialog)
 {
     if (!dialog)
@@ -152,6 +215,7 @@ void QtDialogManager::refreshDialogs()
         dialogSlice->refresh();
     if (dialogTable)
         dialogTable->refresh();
+    refreshDialogMeshCheck();
 }
 
 void QtDialogManager::refreshDialogMaterialCustomize()
@@ -225,6 +289,11 @@ void QtDialogManager::slotDialogTableDestroyed()
     dialogTable = nullptr;
 }
 
+void QtDialogManager::slotDialogMeshCheckDestroyed()
+{
+    dialogMeshCheck = nullptr;
+}
+
 void QtDialogManager::slotDialogTable()
 {
     fileMenuManager->setModified(true);
@@ -237,10 +306,12 @@ void QtDialogManager::slotDialogRotate()
 {
     fileMenuManager->setModified(true);
     refreshModelDialogs();
+    refreshDialogMeshCheck();
 }
 
 void QtDialogManager::slotDialogScale()
 {
     fileMenuManager->setModified(true);
     refreshModelDialogs();
+    refreshDialogMeshCheck();
 }

@@ -5,6 +5,7 @@
 
 class QWidget;
 class QtDialogMaterialCustomize;
+class QtDialogMeshCheck;
 class QtDialogOptions;
 class QtDialogProgress;
 class QtDialogRotate;
@@ -34,6 +35,7 @@ public:
     void showDialogScientific();
     void showDialogSlice();
     void showDialogTable();
+    void showDialogMeshCheck();
 
     void closeDialogScientific();
     void closeDialogSlice();
@@ -57,6 +59,7 @@ public slots:
     void slotDialogScientificDestroyed();
     void slotDialogSliceDestroyed();
     void slotDialogTableDestroyed();
+    void slotDialogMeshCheckDestroyed();
 
     void slotDialogTable();
     void slotDialogRotate();
@@ -64,6 +67,9 @@ public slots:
 
 private:
     template <typename Dialog> static void closeDialog(Dialog *&dialog);
+    // Checks the model again in an open mesh check dialog, under the progress dialog when the
+    // model is large and no other computation holds that dialog.
+    void refreshDialogMeshCheck();
 
     QWidget *parentWindow;
     QtFileMenuManager *fileMenuManager;
@@ -77,4 +83,5 @@ private:
     QtDialogScientific *dialogScientific = nullptr;
     QtDialogSlice *dialogSlice = nullptr;
     QtDialogTable *dialogTable = nullptr;
+    QtDialogMeshCheck *dialogMeshCheck = nullptr;
 };

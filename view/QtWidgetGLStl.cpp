@@ -103,6 +103,7 @@ void QtWidgetGLStl::paintGL()
     applyProjection();
     applyCamera(viewZ, viewX, distance);
     itemStl->draw(eyePosition());
+    drawProblems();
     glDepthRange(0.0, 0.1);
     drawMeasurement();
     if (axisShown)
@@ -110,6 +111,20 @@ void QtWidgetGLStl::paintGL()
     if (colorScaleShown && itemStl->mode() == QvItemGL::ModeScientific)
         drawColorScale();
     glFlush();
+}
+
+void QtWidgetGLStl::drawProblems()
+{
+    if (!overlayProblems.isShown() || !fileStl()->isLoaded())
+        return;
+    // The item's own placement: centred on the origin at its draw scale.
+    glPushMatrix();
+    const QVector3D c = fileStl()->center();
+    const QVector3D s = itemStl->scaleFactors();
+    glTranslatef(-s.x() * c.x(), -s.y() * c.y(), -s.z() * c.z());
+    glScalef(s.x(), s.y(), s.z());
+    overlayProblems.draw(float(devicePixelRatioF()));
+    glPopMatrix();
 }
 
 void QtWidgetGLStl::drawColorScale()

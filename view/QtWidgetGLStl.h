@@ -2,6 +2,7 @@
 
 #include "model/Measurement.h"
 #include "view/QtWidgetGL.h"
+#include "view/QvProblemOverlay.h"
 
 class FileStl;
 class QAction;
@@ -26,6 +27,9 @@ public:
     // No pan, and the eye just far enough away along the current direction for the whole
     // model to fill the view; the orientation and the wheel step stay.
     void fitView();
+
+    // The marks of a mesh check's problems, drawn over the model while shown.
+    QvProblemOverlay *problemOverlay() { return &overlayProblems; }
 
     bool showAxis() const { return axisShown; }
     void setShowAxis(const bool &shown) { axisShown = shown; }
@@ -56,6 +60,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void drawProblems();
     void drawColorScale();
     // The ray under a widget position, in model coordinates; false when there is none.
     bool rayAt(const QPoint &pos, Vec3d *origin, Vec3d *direction);
@@ -75,4 +80,5 @@ private:
     bool pickPending = false;
     QPoint pressPos;
     QAction *actionClearMeasurement = nullptr;
+    QvProblemOverlay overlayProblems;
 };

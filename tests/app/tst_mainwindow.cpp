@@ -105,8 +105,9 @@ private slots:
                                               "Texture",       "|",         "Options..."};
         QTest::newRow("Material") << "Material" << materials + QStringList{"|", "Customize..."};
         QTest::newRow("Texture") << "Texture" << textures + QStringList{"|", "Customize..."};
-        QTest::newRow("Tools") << "Tools" << QStringList{"File data...", "|", "Rotate...",
-                                                         "Scale...",     "|", "Measure distance"};
+        QTest::newRow("Tools") << "Tools" << QStringList{"File data...",    "Mesh check...", "|",
+                                                         "Rotate...",       "Scale...",      "|",
+                                                         "Measure distance"};
         QTest::newRow("Help") << "Help" << QStringList{"About...", "Controls"};
         QTest::newRow("View") << "View" << views;
     }
@@ -141,8 +142,9 @@ private slots:
                            "Scientific...", "|",         "Blending", "Lighting",
                            "Smoothing...",  "Texturing", "|",        "Options..."};
         QTest::newRow("Tools") << "Tools" << top << under
-                               << QStringList{"File data...", "|", "Rotate...",
-                                              "Scale...",     "|", "Measure distance"};
+                               << QStringList{"File data...",    "Mesh check...", "|",
+                                              "Rotate...",       "Scale...",      "|",
+                                              "Measure distance"};
         QTest::newRow("Help") << "Help" << top << under << QStringList{"About...", "Controls"};
         QTest::newRow("View") << "View" << top << under << views;
         QTest::newRow("Material") << "Material" << int(Qt::LeftToolBarArea)
@@ -237,7 +239,7 @@ private slots:
     {
         MainWindow window;
         const QList<QAction *> all = commands(window);
-        QCOMPARE(all.size(), 49 + 1 + 8 + 1 + 1);
+        QCOMPARE(all.size(), 49 + 1 + 8 + 1 + 1 + 1);
 
         const QMap<QString, QKeySequence> shortcuts = {
             {"Open...", QKeySequence(QKeySequence::Open)},
