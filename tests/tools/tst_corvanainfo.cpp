@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(fixtures::Mesh)
+
 namespace {
 
 struct Run
@@ -266,12 +268,54 @@ private slots:
         }
     }
 
+    void check_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<fixtures::Mesh>("mesh");
+        QTest::addColumn<QJsonObject>("expected");
+        QTest::newRow("closed cube")
+            << "cube.stl" << fixtures::cube()
+            << QJsonObject{
+                   {"facets", 12},          {"shells", 1},           {"edges", 18},
+                   {"openEdges", 0},        {"nonManifoldEdges", 0}, {"inconsistentEdges", 0},
+                   {"degenerateFacets", 0}, {"duplicateFacets", 0},  {"nonFiniteFacets", 0},
+                   {"area", 6.0},           {"closed", true}};
+        fixtures::Mesh broken = fixtures::cube();
+        broken.pop_back();
+        std::swap(broken[0].b, broken[0].c);
+        broken.push_back(broken[3]);
+        broken.push_back(
+            fixtures::facet(QVector3D(0, 0, 0), QVector3D(0, 0, 0), QVector3D(1, 0, 0)));
+        broken.push_back(
+            {QVector3D(), QVector3D(NAN, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0)});
+        QTest::newRow("broken cube")
+            << "broken.stl" << broken
+            << QJsonObject{
+                   {"facets", 14},          {"shells", 1},           {"edges", 18},
+                   {"openEdges", 3},        {"nonManifoldEdges", 3}, {"inconsistentEdges", 3},
+                   {"degenerateFacets", 1}, {"duplicateFacets", 1},  {"nonFiniteFacets", 1},
+                   {"area", 6.0},           {"closed", false}};
+    }
+    void check()
+    {
+        QFETCH(QString, name);
+        QFETCH(fixtures::Mesh, mesh);
+        QFETCH(QJsonObject, expected);
+        const QString file = dir.filePath(name);
+        QVERIFY(fixtures::writeStl(file, mesh));
+        const Run r = run({file, "--check"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json["check"].toObject(), expected);
+        QVERIFY(r.json["timings"].toObject().contains("check"));
+        QVERIFY(!run({file}).json.contains("check"));
+    }
+
     void helpAndVersion_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("expected");
-        const QStringList options = {"FILE...",  "--rotate", "--scale", "--slices", "--smooth",
-                                     "--header", "--output", "--help",  "--version"};
+        const QStringList options = {"FILE...", "--rotate", "--scale",  "--slices", "--smooth",
+                                     "--check", "--header", "--output", "--help",   "--version"};
         QTest::newRow("-h") << QStringList{"-h"} << options;
         QTest::newRow("--help after a file") << QStringList{"some.stl", "--help"} << options;
         QTest::newRow("--version")

@@ -25,6 +25,7 @@ const QList<OptionRow> &optionRows()
          QStringLiteral("Cut N horizontal slices, 0 to %1 (default 50).")
              .arg(FileStl::maximumSliceCount)},
         {"smooth", {}, "Compute smooth normals and report the unique points."},
+        {"check", {}, "Check the mesh: edges, shells, faulty facets, area, closedness."},
         {"header", {"TEXT"}, "Replace the 80-byte header text (for --output)."},
         {"output", {"OUT.stl"}, "Write the result as binary STL (one FILE only)."},
     };
@@ -148,6 +149,7 @@ bool InfoCommandLine::read()
         m_options.slices = n;
     }
     m_options.smooth = m_parser.isSet(QStringLiteral("smooth"));
+    m_options.check = m_parser.isSet(QStringLiteral("check"));
     if (m_parser.isSet(QStringLiteral("header")))
         m_options.header = m_parser.value(QStringLiteral("header"));
     if (m_parser.isSet(QStringLiteral("output")))

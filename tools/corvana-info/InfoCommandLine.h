@@ -15,6 +15,7 @@ struct InfoOptions
     std::optional<QVector3D> scale;
     std::optional<int> slices;
     bool smooth = false;
+    bool check = false;
     std::optional<QString> header;
     std::optional<QString> output;
 };

@@ -1,6 +1,7 @@
 #include "tools/corvana-info/InfoReport.h"
 
 #include "model/FileStl.h"
+#include "model/MeshCheck.h"
 #include "model/TextEscape.h"
 
 #include <QElapsedTimer>
@@ -123,6 +124,28 @@ bool describeFile(const QString &fileName, const InfoOptions &options, QJsonObje
         model.smooth(nullptr);
         timings.insert("smooth", milliseconds(timer));
         report->insert("smoothing", QJsonObject{{"uniquePoints", model.smoothPointCount()}});
+    }
+    if (options.check) {
+        timer.restart();
+        MeshCheck check;
+        if (!checkMesh(model, check)) {
+            *error =
+                QStringLiteral("Cannot check %1: it has more facets than the check can number.")
+                    .arg(quoted(fileName));
+            return false;
+        }
+        timings.insert("check", milliseconds(timer));
+        report->insert("check", QJsonObject{{"facets", check.facets},
+                                            {"shells", check.shells},
+                                            {"edges", check.edges},
+                                            {"openEdges", check.openEdges},
+                                            {"nonManifoldEdges", check.nonManifoldEdges},
+                                            {"inconsistentEdges", check.inconsistentEdges},
+                                            {"degenerateFacets", check.degenerateFacets},
+                                            {"duplicateFacets", check.duplicateFacets},
+                                            {"nonFiniteFacets", check.nonFiniteFacets},
+                                            {"area", check.area},
+                                            {"closed", check.closed}});
     }
     if (options.header)
         model.setHeader(*options.header);
