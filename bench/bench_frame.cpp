@@ -1,7 +1,9 @@
-// Time per frame of the STL view: one paintGL (background, model, axis inset) finished with
-// glFinish, for a lit solid torus of about 70 thousand and 1 million triangles, with and
-// without blending, with the camera resting or turning a degree per frame (a turning camera
-// makes blending sort anew every frame). Run from the build directory:
+// Time per frame of the STL view in a window of the size users have: one paintGL
+// (background, model, axis inset, legend) finished with glFinish, for a torus of about 70
+// thousand, 1.1 million and 4.4 million triangles, in every display mode, with the camera
+// turning a degree per frame as while the user turns the model (blending sorts anew every
+// frame) or resting. firstFrame is the time from reading the file to the first finished
+// frame of a new view. Run from the build directory:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench/bench_frame
 
 #include "app/MainWindow.h"
@@ -87,20 +89,50 @@ QTemporaryDir *folder;
 View *view;
 std::map<int, QString> files;
 
-void solidFrame(benchmark::State &state)
+QString torusFile(int triangles)
 {
-    const int triangles = int(state.range(0));
     QString &file = files[triangles];
     if (file.isEmpty())
         file = writeTorus(folder->path(), triangles);
+    return file;
+}
+
+enum Shown
+{
+    Points,
+    Mesh,
+    Solid,
+    Smoothing,
+    Blending,
+    Slices,
+    Textured,
+    Scientific
+};
+
+// Puts the item in the display mode a benchmark row names.
+void show(QvItemGLStl *item, int shown)
+{
+    const int modes[] = {QvItemGL::ModePoint, QvItemGL::ModeMesh,  QvItemGL::ModeSolid,
+                         QvItemGL::ModeSolid, QvItemGL::ModeSolid, QvItemGL::ModeSlice,
+                         QvItemGL::ModeSolid, QvItemGL::ModeScientific};
+    item->setMode(modes[shown]);
+    item->setSmoothing(shown == Smoothing);
+    item->setBlending(shown == Blending);
+    item->setTexturing(shown == Textured);
+    item->setMaterial(shown == Blending ? 7 : 11);
+    if (shown == Smoothing && !item->fileStl()->isSmoothed())
+        item->fileStl()->smooth(nullptr);
+}
+
+void frame(benchmark::State &state)
+{
+    const QString file = torusFile(int(state.range(0)));
     QvItemGLStl *item = view->item();
     if (item->fileStl()->fileName() != file && !item->loadFile(file)) {
         state.SkipWithError("cannot load the model");
         return;
     }
-    item->setMode(QvItemGL::ModeSolid);
-    item->setMaterial(state.range(1) ? 7 : 11);
-    item->setBlending(state.range(1) != 0);
+    show(item, int(state.range(1)));
     const bool turn = state.range(2) != 0;
     view->frame(turn);
     for (auto _ : state)
@@ -108,13 +140,40 @@ void solidFrame(benchmark::State &state)
     state.counters["triangles"] = item->fileStl()->triangleCount();
 }
 
+void firstFrame(benchmark::State &state)
+{
+    const QString file = torusFile(int(state.range(0)));
+    for (auto _ : state) {
+        View fresh;
+        fresh.resize(view->size());
+        fresh.show();
+        QApplication::processEvents();
+        if (!fresh.item()->loadFile(file)) {
+            state.SkipWithError("cannot load the model");
+            return;
+        }
+        fresh.fitToModel();
+        fresh.frame(false);
+    }
+}
+
 } // namespace
 
-BENCHMARK(solidFrame)
-    ->ArgNames({"triangles", "blending", "turning"})
-    ->ArgsProduct({{70000, 1000000}, {0, 1}, {0, 1}})
+BENCHMARK(frame)
+    ->ArgNames({"triangles", "shown", "turning"})
+    ->ArgsProduct({{70000, 1100000, 4400000},
+                   {Points, Mesh, Solid, Smoothing, Blending, Slices, Textured, Scientific},
+                   {1}})
+    ->Args({1100000, Solid, 0})
+    ->Args({1100000, Blending, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+BENCHMARK(firstFrame)
+    ->ArgNames({"triangles"})
+    ->Arg(4400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -124,7 +183,7 @@ int main(int argc, char **argv)
     folder = &dir;
     View window;
     view = &window;
-    window.resize(800, 800);
+    window.resize(1380, 876);
     window.show();
     QApplication::processEvents();
     benchmark::Initialize(&argc, argv);

@@ -25,6 +25,7 @@ void QvItemGL::setMaterial(int index)
     material_ = index;
     copyPreset();
     materialPending_ = true;
+    ++revision_;
 }
 
 static void setColor(float *target, float r, float g, float b, float a)
@@ -38,26 +39,31 @@ static void setColor(float *target, float r, float g, float b, float a)
 void QvItemGL::setAmbient(float r, float g, float b, float a)
 {
     setColor(record_.ambient, r, g, b, a);
+    ++revision_;
 }
 
 void QvItemGL::setDiffuse(float r, float g, float b, float a)
 {
     setColor(record_.diffuse, r, g, b, a);
+    ++revision_;
 }
 
 void QvItemGL::setSpecular(float r, float g, float b, float a)
 {
     setColor(record_.specular, r, g, b, a);
+    ++revision_;
 }
 
 void QvItemGL::setEmission(float r, float g, float b, float a)
 {
     setColor(record_.emission, r, g, b, a);
+    ++revision_;
 }
 
 void QvItemGL::setShininess(float shininess)
 {
     record_.shininess = shininess;
+    ++revision_;
 }
 
 static QVector4D toVector(const float *c)
@@ -116,6 +122,7 @@ bool QvItemGL::loadMaterial(const QString &fileName, QString *error)
     for (int i = 0; i < recordFloats; ++i)
         fields[i] = qFromLittleEndian<float>(bytes + 4 * i);
     std::memcpy(&record_, fields, sizeof fields);
+    ++revision_;
     return true;
 }
 
@@ -136,6 +143,7 @@ bool QvItemGL::setTexture(const QImage &image)
     if (image.isNull())
         return false;
     pendingTexture_ = image;
+    ++revision_;
     return true;
 }
 
@@ -230,9 +238,8 @@ void QvItemGL::applyState()
         applyBlending();
         applyLighting();
         applyTexture();
-        glPolygonMode(GL_FRONT_AND_BACK, mode_ == ModePoint  ? GL_POINT
-                                         : mode_ == ModeMesh ? GL_LINE
-                                                             : GL_FILL);
+        // Points and mesh are drawn as points and lines of their own, not as outlines.
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         applyMaterial();
         break;
     }

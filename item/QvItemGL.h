@@ -34,20 +34,51 @@ public:
 
     // Draws with the view's context current and its camera set; eye is the camera position.
     virtual void draw(const QVector3D &eye) = 0;
+    // Grows with every change of a setting, and of whatever else the picture is drawn from, so
+    // the view repaints only when it moved.
+    virtual quint64 revision() const { return revision_; }
 
-    void setBlending(bool blending) { blending_ = blending; }
+    void setBlending(bool blending)
+    {
+        blending_ = blending;
+        ++revision_;
+    }
     bool isBlending() const { return blending_; }
-    void setLighting(bool lighting) { lighting_ = lighting; }
+    void setLighting(bool lighting)
+    {
+        lighting_ = lighting;
+        ++revision_;
+    }
     bool isLighting() const { return lighting_; }
-    void setSliceColors(bool sliceColors) { sliceColors_ = sliceColors; }
+    void setSliceColors(bool sliceColors)
+    {
+        sliceColors_ = sliceColors;
+        ++revision_;
+    }
     bool sliceColors() const { return sliceColors_; }
-    void setSmoothing(bool smoothing) { smoothing_ = smoothing; }
+    void setSmoothing(bool smoothing)
+    {
+        smoothing_ = smoothing;
+        ++revision_;
+    }
     bool isSmoothing() const { return smoothing_; }
-    void setTexturing(bool texturing) { texturing_ = texturing; }
+    void setTexturing(bool texturing)
+    {
+        texturing_ = texturing;
+        ++revision_;
+    }
     bool isTexturing() const { return texturing_; }
-    void setMode(int mode) { mode_ = mode; }
+    void setMode(int mode)
+    {
+        mode_ = mode;
+        ++revision_;
+    }
     int mode() const { return mode_; }
-    void setSliceShown(int sliceShown) { sliceShown_ = sliceShown; }
+    void setSliceShown(int sliceShown)
+    {
+        sliceShown_ = sliceShown;
+        ++revision_;
+    }
     int sliceShown() const { return sliceShown_; }
     QVector3D scaleFactors() const { return scaleFactors_; }
     const QList<QColor> &sliceColorList() const { return sliceColorList_; }
@@ -88,6 +119,7 @@ protected:
 
     // Per-axis draw scale; the model is drawn centred on the origin at this scale.
     QVector3D scaleFactors_{1.0f, 1.0f, 1.0f};
+    quint64 revision_ = 0;
 
 private:
     struct Record

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "item/QvItemGL.h"
-#include "model/TriangleStl.h"
+#include "item/StlBuffers.h"
 
 #include <memory>
 #include <vector>
@@ -26,17 +26,13 @@ public:
                                 Progress *progress = nullptr);
 
     void draw(const QVector3D &eye) override;
+    quint64 revision() const override;
+
+    // The triangle numbers in the order blending last drew them, farthest first so that
+    // blended faces cover what lies behind them.
+    const std::vector<quint32> &depthOrder() const { return buffers_.depthOrder(); }
 
 private:
-    // Farthest triangle first, so blended faces cover what lies behind them.
-    void sortByDistance(const QVector3D &eye);
-    void drawTriangles();
-    void drawColored();
-    void drawSlices();
-
     std::unique_ptr<FileStl> fileStl_;
-    // Sort keys with the triangles' old positions, kept between frames.
-    std::vector<std::pair<float, quint32>> order_;
-    // One batch of interleaved vertex data, kept between frames.
-    std::vector<float> vertices_;
+    StlBuffers buffers_;
 };

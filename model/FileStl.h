@@ -84,6 +84,14 @@ public:
     // How many distinct points the last completed smoothing found.
     int smoothPointCount() const { return m_smoothPointCount; }
 
+    // Each grows whenever what it names changes, so a drawing made from the model can tell
+    // whether it is still current: the geometry with its texture coordinates, the vertex
+    // colours, the smoothed normals and the slices.
+    quint64 geometryRevision() const { return m_geometryRevision; }
+    quint64 colorRevision() const { return m_colorRevision; }
+    quint64 normalRevision() const { return m_normalRevision; }
+    quint64 sliceRevision() const { return m_sliceRevision; }
+
     // How long the last recompute (after a load or a transform) took, in milliseconds.
     double recomputeMilliseconds() const { return m_recomputeMilliseconds; }
     // Grows by one with every load and transform, so whatever is derived from the geometry
@@ -132,6 +140,10 @@ private:
     int m_smoothPointCount = 0;
     double m_recomputeMilliseconds = 0.0;
     quint64 m_revision = 0;
+    quint64 m_geometryRevision = 0;
+    quint64 m_colorRevision = 0;
+    quint64 m_normalRevision = 0;
+    quint64 m_sliceRevision = 0;
     std::vector<std::shared_ptr<SliceStl>> m_slices;
     std::vector<std::shared_ptr<ColorScale>> m_colorScales;
 };

@@ -24,6 +24,7 @@ void FileStl::setValueMode(int mode)
 
 void FileStl::computeColors()
 {
+    ++m_colorRevision;
     const ColorScale &scale = *colorScale();
     const int mode = m_valueMode;
     // Each vertex's colour depends on nothing but the vertex, so the parts are independent.

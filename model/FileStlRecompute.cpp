@@ -8,6 +8,8 @@ void FileStl::recompute()
     timer.start();
     ++m_revision;
     m_smoothed = false;
+    ++m_geometryRevision;
+    ++m_normalRevision;
     computeBounds();
     computeColors();
     slice(defaultSliceCount);

@@ -41,6 +41,7 @@ QString FileStl::slice(int count)
     timer.start();
     const size_t planes = size_t(std::max(count, 0));
     m_slices.clear();
+    ++m_sliceRevision;
     m_slices.reserve(planes);
     for (size_t i = 0; i < planes; ++i)
         m_slices.push_back(std::make_shared<SliceStl>());

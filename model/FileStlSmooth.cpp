@@ -132,5 +132,6 @@ QString FileStl::smooth(Progress *progress)
         progress->setRunning(false);
     }
     m_smoothed = true;
+    ++m_normalRevision;
     return QStringLiteral("Smoothing: %1").arg(formatElapsed(total.elapsed()));
 }

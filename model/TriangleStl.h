@@ -62,7 +62,6 @@ private:
 struct TriangleStl
 {
     unsigned char *facet = nullptr;
-    float distance = 0.0f;
     VertexColor colors[3];
     float texCoords[3][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
     QVector3D normals[3];

@@ -11,7 +11,8 @@ packages=(
     desktop-file-utils appstream man-db dpkg-dev file
 )
 if [ "${1:-}" = "--desktop-tools" ]; then
-    packages+=(openbox xdotool imagemagick x11-utils)
+    # fstl, f3d and admesh are the peers the frame and load figures are compared with.
+    packages+=(openbox xdotool imagemagick x11-utils fstl f3d admesh)
 fi
 
 missing=()

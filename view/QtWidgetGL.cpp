@@ -12,6 +12,8 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+
 QtWidgetGL::QtWidgetGL(QWidget *parent) : QOpenGLWidget(parent)
 {
     auto *timer = new QTimer(this);
@@ -115,9 +117,37 @@ void QtWidgetGL::paintGL()
     applyCamera(viewZ, viewX, distance);
 }
 
+void QtWidgetGL::paintEvent(QPaintEvent *event)
+{
+    painted = shown();
+    changed = false;
+    QOpenGLWidget::paintEvent(event);
+}
+
+bool QtWidgetGL::Shown::operator==(const Shown &o) const
+{
+    return viewZ == o.viewZ && viewX == o.viewX && viewY == o.viewY && distance == o.distance &&
+           panX == o.panX && panY == o.panY && std::equal(colors, colors + 4, o.colors) &&
+           content == o.content;
+}
+
+QtWidgetGL::Shown QtWidgetGL::shown() const
+{
+    return {viewZ,
+            viewX,
+            viewY,
+            distance,
+            panX,
+            panY,
+            {colorBackgroundTop.rgba(), colorBackgroundBottom.rgba(), colorLegendBackground.rgba(),
+             colorLegendForeground.rgba()},
+            contentRevision()};
+}
+
 void QtWidgetGL::slotTimer()
 {
-    update();
+    if (changed || !(shown() == painted))
+        update();
 }
 
 void QtWidgetGL::mousePressEvent(QMouseEvent *event)
@@ -253,14 +283,18 @@ void QtWidgetGL::drawArrow()
 }
 
 // OpenGL rows run bottom-up; the bytes of a 32-bit ARGB image are BGRA in memory.
-static void drawImagePixels(const QImage &image)
+static QImage pixelRows(const QImage &image)
 {
-    const QImage rows = image.mirrored(false, true);
+    return image.mirrored(false, true);
+}
+
+static void drawImagePixels(const QImage &rows)
+{
     glDrawPixels(rows.width(), rows.height(), GL_BGRA, GL_UNSIGNED_BYTE, rows.constBits());
 }
 
-void QtWidgetGL::drawLabel(const QVector3D &position, const QString &text, const QColor &color,
-                           bool bold)
+// The text in the default font, or a null image when it takes no room.
+static QImage labelImage(const QString &text, const QColor &color, bool bold)
 {
     QImage scratch(1, 1, QImage::Format_ARGB32);
     QFont font = QPainter(&scratch).font();
@@ -269,7 +303,7 @@ void QtWidgetGL::drawLabel(const QVector3D &position, const QString &text, const
     const int w = metrics.horizontalAdvance(text);
     const int h = metrics.height();
     if (w <= 0 || h <= 0)
-        return;
+        return QImage();
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(0);
     {
@@ -278,6 +312,23 @@ void QtWidgetGL::drawLabel(const QVector3D &position, const QString &text, const
         painter.setFont(font);
         painter.drawText(image.rect(), Qt::AlignLeft, text);
     }
+    return pixelRows(image);
+}
+
+void QtWidgetGL::drawLabel(const QVector3D &position, const QString &text, const QColor &color,
+                           bool bold)
+{
+    const QString key = QStringLiteral("%1 %2 %3").arg(color.rgba()).arg(int(bold)).arg(text);
+    auto found = labelImages.constFind(key);
+    if (found == labelImages.constEnd()) {
+        // Texts that change from frame to frame would otherwise pile up.
+        if (labelImages.size() >= 64)
+            labelImages.clear();
+        found = labelImages.insert(key, labelImage(text, color, bold));
+    }
+    const QImage &image = *found;
+    if (image.isNull())
+        return;
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     // Only the glyphs may take depth; the clear box around them would hide a neighbouring
@@ -298,17 +349,27 @@ void QtWidgetGL::drawPanel(const QImage *content)
     const int vh = viewport[3];
     if (vw <= 0 || vh <= 0)
         return;
-    QImage image(vw, vh, QImage::Format_ARGB32);
-    image.fill(0);
-    {
-        QPainter painter(&image);
-        QColor fill = colorLegendBackground;
-        fill.setAlpha(50);
-        painter.setPen(colorLegendBackground);
-        painter.setBrush(QBrush(fill, Qt::SolidPattern));
-        painter.drawRect(QRect(0, 0, vw - 1, vh - 1));
-        if (content)
-            painter.drawImage((vw - content->width()) / 2, (vh - content->height()) / 2, *content);
+    const QString key = QStringLiteral("%1 %2 %3 %4")
+                            .arg(vw)
+                            .arg(vh)
+                            .arg(colorLegendBackground.rgba())
+                            .arg(content ? content->cacheKey() : 0);
+    if (key != panelKey) {
+        QImage image(vw, vh, QImage::Format_ARGB32);
+        image.fill(0);
+        {
+            QPainter painter(&image);
+            QColor fill = colorLegendBackground;
+            fill.setAlpha(50);
+            painter.setPen(colorLegendBackground);
+            painter.setBrush(QBrush(fill, Qt::SolidPattern));
+            painter.drawRect(QRect(0, 0, vw - 1, vh - 1));
+            if (content)
+                painter.drawImage((vw - content->width()) / 2, (vh - content->height()) / 2,
+                                  *content);
+        }
+        panelImage = pixelRows(image);
+        panelKey = key;
     }
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -320,7 +381,7 @@ void QtWidgetGL::drawPanel(const QImage *content)
     const QVector3D inside = unProject(viewport[0] + 1, viewport[1] + 1);
     glRasterPos3f(inside.x(), inside.y(), inside.z());
     glBitmap(0, 0, 0.0f, 0.0f, -1.0f, -1.0f, nullptr);
-    drawImagePixels(image);
+    drawImagePixels(panelImage);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QOpenGLWidget>
 #include <QPointF>
 #include <QVector3D>
 
-class QImage;
-
 // The OpenGL view without anything to show: an orbit camera around the origin with pan and
-// zoom, the mouse bindings, a steady repaint, the four user colours and the 2D overlays a
-// frame is composed of. Drawing is fixed-function OpenGL on the widget's own context.
+// zoom, the mouse bindings, the four user colours and the 2D overlays a frame is composed of.
+// Drawing is fixed-function OpenGL on the widget's own context. A steady tick repaints when
+// the camera, a colour or the content changed since the last frame, and only then.
 class QtWidgetGL : public QOpenGLWidget
 {
     Q_OBJECT
@@ -55,8 +56,14 @@ public:
 
     QVector3D eyePosition() const { return distance * viewZ; }
 
+    // Has the next tick repaint, for a change the view cannot see by itself.
+    void markChanged() { changed = true; }
+
 protected:
     bool event(QEvent *event) override;
+    // Grows with every change of what is drawn besides the camera and the colours.
+    virtual quint64 contentRevision() const { return 0; }
+    void paintEvent(QPaintEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
@@ -106,4 +113,23 @@ private:
     void fitMinimumToScreen(bool now);
 
     QSize minimumRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    // Everything a picture is drawn from, as of one frame.
+    struct Shown
+    {
+        QVector3D viewZ, viewX, viewY;
+        float distance;
+        double panX, panY;
+        QRgb colors[4];
+        quint64 content;
+
+        bool operator==(const Shown &other) const;
+    };
+    Shown shown() const;
+
+    Shown painted{};
+    bool changed = true;
+    // Overlay images as glDrawPixels takes them, kept until what they show changes.
+    QHash<QString, QImage> labelImages;
+    QString panelKey;
+    QImage panelImage;
 };

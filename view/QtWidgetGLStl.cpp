@@ -37,6 +37,11 @@ FileStl *QtWidgetGLStl::fileStl() const
     return itemStl->fileStl();
 }
 
+quint64 QtWidgetGLStl::contentRevision() const
+{
+    return itemStl ? itemStl->revision() : 0;
+}
+
 void QtWidgetGLStl::fitToModel()
 {
     const FileStl *model = fileStl();
@@ -146,6 +151,14 @@ void QtWidgetGLStl::drawColorScale()
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
 
+    const int cw = 2 * dx - dx / 3;
+    const int ch = dy - dy / 3;
+    drawPanel(&colorScaleImage(cw, ch));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+const QImage &QtWidgetGLStl::colorScaleImage(int cw, int ch)
+{
     const FileStl *model = fileStl();
     QString title;
     double low = 0.0;
@@ -172,9 +185,16 @@ void QtWidgetGLStl::drawColorScale()
         high = model->maximum().z();
         break;
     }
-
-    const int cw = 2 * dx - dx / 3;
-    const int ch = dy - dy / 3;
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                            .arg(cw)
+                            .arg(ch)
+                            .arg(colorLegendForeground.rgba())
+                            .arg(model->colorScaleIndex())
+                            .arg(low)
+                            .arg(high)
+                            .arg(title);
+    if (key == legendKey)
+        return legendImage;
     QImage content(cw, ch, QImage::Format_ARGB32);
     content.fill(0);
     {
@@ -190,6 +210,7 @@ void QtWidgetGLStl::drawColorScale()
         painter.drawText(QRect(cw, ch, 0, 0), Qt::AlignRight | Qt::AlignBottom | Qt::TextDontClip,
                          QStringLiteral("%1").arg(high));
     }
-    drawPanel(&content);
-    glDisable(GL_SCISSOR_TEST);
+    legendImage = content;
+    legendKey = key;
+    return legendImage;
 }

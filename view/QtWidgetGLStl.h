@@ -4,6 +4,9 @@
 #include "view/QtWidgetGL.h"
 #include "view/QvProblemOverlay.h"
 
+#include <QImage>
+#include <QString>
+
 class FileStl;
 class QAction;
 class QPrinter;
@@ -32,9 +35,17 @@ public:
     QvProblemOverlay *problemOverlay() { return &overlayProblems; }
 
     bool showAxis() const { return axisShown; }
-    void setShowAxis(const bool &shown) { axisShown = shown; }
+    void setShowAxis(const bool &shown)
+    {
+        axisShown = shown;
+        markChanged();
+    }
     bool showColorScale() const { return colorScaleShown; }
-    void setShowColorScale(const bool &shown) { colorScaleShown = shown; }
+    void setShowColorScale(const bool &shown)
+    {
+        colorScaleShown = shown;
+        markChanged();
+    }
 
     // Where the view's picture goes on the printer's page: as large as fits, centred, in the
     // page's device pixels.
@@ -53,6 +64,7 @@ signals:
     void measurementChanged(const QString &text);
 
 protected:
+    quint64 contentRevision() const override;
     void initializeGL() override;
     void paintGL() override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -70,6 +82,11 @@ private:
     // The line between the picked points over the model, and the label with the distance.
     void drawMeasurement();
     void drawMeasurementLabel();
+    // The legend's bar and texts, redrawn only when they change.
+    const QImage &colorScaleImage(int width, int height);
+
+    QString legendKey;
+    QImage legendImage;
 
     bool axisShown = true;
     bool colorScaleShown = true;

@@ -49,6 +49,8 @@ void QtWidgetGLStl::clearMeasurement()
 void QtWidgetGLStl::measurementUpdated()
 {
     actionClearMeasurement->setEnabled(measured.pointCount() > 0);
+    // The line and its label are drawn over the model.
+    markChanged();
     emit measurementChanged(measured.text());
 }
 

@@ -117,9 +117,72 @@ private slots:
                 QVERIFY(t.colors[k].isValid());
             }
             QCOMPARE(t.centroid, (cube[i].v1 + cube[i].v2 + cube[i].v3) / 3.0f);
-            QCOMPARE(t.distance, 0.0f);
         }
         QVERIFY(!stl.isSmoothed());
+    }
+
+    // A drawing made from the model is redrawn only when a counter moves, so each change must
+    // move the counters of what it alters and leave the others alone.
+    void revisionsFollowChanges_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("geometry");
+        QTest::addColumn<bool>("colors");
+        QTest::addColumn<bool>("normals");
+        QTest::addColumn<bool>("slices");
+        QTest::newRow("load") << 0 << true << true << true << true;
+        QTest::newRow("rotate") << 1 << true << true << true << true;
+        QTest::newRow("scale") << 2 << true << true << true << true;
+        QTest::newRow("colour scale") << 3 << false << true << false << false;
+        QTest::newRow("value mode") << 4 << false << true << false << false;
+        QTest::newRow("slice") << 5 << false << false << false << true;
+        QTest::newRow("smooth") << 6 << false << false << true << false;
+        QTest::newRow("header") << 7 << false << false << false << false;
+    }
+
+    void revisionsFollowChanges()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, geometry);
+        QFETCH(bool, colors);
+        QFETCH(bool, normals);
+        QFETCH(bool, slices);
+        QVERIFY(
+            writeFile(path("cube.stl"), Binary{paddedHeader("cube"), unitCube(), {}, {}}.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path("cube.stl")));
+        const quint64 before[4] = {stl.geometryRevision(), stl.colorRevision(),
+                                   stl.normalRevision(), stl.sliceRevision()};
+        switch (change) {
+        case 0:
+            QVERIFY(stl.load(path("cube.stl")));
+            break;
+        case 1:
+            stl.rotate(30.0f, 2);
+            break;
+        case 2:
+            stl.scale(2.0f, 1.0f, 1.0f);
+            break;
+        case 3:
+            stl.setColorScale(1);
+            break;
+        case 4:
+            stl.setValueMode(FileStl::ValueRadius);
+            break;
+        case 5:
+            stl.slice(3);
+            break;
+        case 6:
+            stl.smooth(nullptr);
+            break;
+        default:
+            stl.setHeader(QStringLiteral("renamed"));
+            break;
+        }
+        QCOMPARE(stl.geometryRevision() != before[0], geometry);
+        QCOMPARE(stl.colorRevision() != before[1], colors);
+        QCOMPARE(stl.normalRevision() != before[2], normals);
+        QCOMPARE(stl.sliceRevision() != before[3], slices);
     }
 
     // Chunk boundaries fall everywhere, also where there are more readers than bytes.

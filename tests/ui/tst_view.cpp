@@ -28,6 +28,20 @@ public:
     using QtWidgetGL::zoomStep;
 };
 
+// Counts the frames it paints.
+class CountingView : public View
+{
+public:
+    int frames = 0;
+
+protected:
+    void paintGL() override
+    {
+        ++frames;
+        View::paintGL();
+    }
+};
+
 // Draws labels at two points, the second farther away and to the right of the first.
 class Labels : public QtWidgetGL
 {
@@ -632,11 +646,16 @@ private slots:
         view.grabFramebuffer();
         const QVector3D eye = view.eyePosition();
         const auto &triangles = view.fileStl()->triangles();
+        const std::vector<quint32> &order = view.item()->depthOrder();
         QCOMPARE(int(triangles.size()), 24 * 12 * 2);
-        for (size_t i = 0; i < triangles.size(); ++i) {
-            QCOMPARE(triangles[i].distance, triangles[i].centroid.distanceToPoint(eye));
+        QCOMPARE(int(order.size()), 24 * 12 * 2);
+        QVector<bool> drawn(int(order.size()), false);
+        for (size_t i = 0; i < order.size(); ++i) {
+            QVERIFY(order[i] < order.size() && !drawn[int(order[i])]);
+            drawn[int(order[i])] = true;
             if (i > 0)
-                QVERIFY(triangles[i - 1].distance >= triangles[i].distance);
+                QVERIFY(triangles[order[i - 1]].centroid.distanceToPoint(eye) >=
+                        triangles[order[i]].centroid.distanceToPoint(eye));
         }
     }
 
@@ -659,12 +678,74 @@ private slots:
             }
         }
         // Distances that are not numbers go last, the others farthest first.
+        const QVector3D eye = view.eyePosition();
         const auto &triangles = view.fileStl()->triangles();
-        QVERIFY(std::isnan(triangles.back().distance));
-        for (size_t i = 1; i < triangles.size(); ++i) {
-            if (!std::isnan(triangles[i].distance))
-                QVERIFY(triangles[i - 1].distance >= triangles[i].distance);
+        const std::vector<quint32> &order = view.item()->depthOrder();
+        QCOMPARE(order.size(), triangles.size());
+        const auto distance = [&](size_t i) {
+            return triangles[order[i]].centroid.distanceToPoint(eye);
+        };
+        QVERIFY(std::isnan(distance(order.size() - 1)));
+        for (size_t i = 1; i < order.size(); ++i) {
+            if (!std::isnan(distance(i)))
+                QVERIFY(distance(i - 1) >= distance(i));
         }
+    }
+
+    // The view repaints after any change, and not at all while nothing changes.
+    void repaintsOnlyAfterAChange_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("item setting") << 0;
+        QTest::newRow("model") << 1;
+        QTest::newRow("camera vectors") << 2;
+        QTest::newRow("background colour") << 3;
+        QTest::newRow("axis inset") << 4;
+        QTest::newRow("material") << 5;
+        QTest::newRow("measurement") << 6;
+    }
+
+    void repaintsOnlyAfterAChange()
+    {
+        QFETCH(int, change);
+        CountingView view;
+        QVERIFY(open(view, fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 1)))));
+        if (change == 6) {
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, view.rect().center());
+            QCOMPARE(view.measurement().pointCount(), 1);
+        }
+        QTest::qWait(300);
+        const int settled = view.frames;
+        QVERIFY(settled > 0);
+        // Several ticks go by.
+        QTest::qWait(300);
+        QCOMPARE(view.frames, settled);
+        switch (change) {
+        case 0:
+            view.item()->setMode(QvItemGL::ModeMesh);
+            break;
+        case 1:
+            view.fileStl()->rotate(10.0f, 0);
+            break;
+        case 2:
+            view.viewZ = QVector3D(0, 0, 1);
+            view.viewX = QVector3D(1, 0, 0);
+            view.viewY = QVector3D(0, 1, 0);
+            break;
+        case 3:
+            view.setBackgroundTop(Qt::white);
+            break;
+        case 4:
+            view.setShowAxis(true);
+            break;
+        case 5:
+            view.item()->setMaterial(3);
+            break;
+        default:
+            view.clearMeasurement();
+            break;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(view.frames > settled, 2000);
     }
 
     void dragTurnsTheCamera_data()

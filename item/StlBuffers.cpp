@@ -1,0 +1,316 @@
+#include "item/StlBuffers.h"
+
+#include "model/CornerPoints.h"
+#include "model/DepthOrder.h"
+#include "model/FileStl.h"
+#include "model/Parallel.h"
+
+#include <QColor>
+#include <QList>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QtGui/qopengl.h>
+
+#include <cstring>
+
+StlBuffers::StlBuffers() = default;
+
+template <typename T, typename Fill>
+bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPart)
+{
+    if (array.revision == revision)
+        return true;
+    if (!array.buffer.isCreated() && !array.buffer.create())
+        return false;
+    array.buffer.bind();
+    const size_t bytes = count * sizeof(T);
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    const GLenum target = array.buffer.type() == QOpenGLBuffer::IndexBuffer
+                              ? GL_ELEMENT_ARRAY_BUFFER
+                              : GL_ARRAY_BUFFER;
+    // Sized in full rather than through allocate(), whose int would cap a buffer at 2 GiB.
+    gl->glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+    // Written in place where the buffer can be mapped, through a copy where it cannot.
+    T *out = bytes ? static_cast<T *>(array.buffer.map(QOpenGLBuffer::WriteOnly)) : nullptr;
+    std::vector<T> copy;
+    if (!out && bytes) {
+        copy.resize(count);
+        out = copy.data();
+    }
+    forEachPart(count, partCount(count),
+                [&](int, size_t first, size_t last) { fillPart(out, first, last); });
+    if (!copy.empty())
+        gl->glBufferSubData(target, 0, GLsizeiptr(bytes), copy.data());
+    else if (bytes)
+        array.buffer.unmap();
+    array.buffer.release();
+    array.revision = revision;
+    return true;
+}
+
+namespace {
+
+struct Vec3
+{
+    float x, y, z;
+};
+
+Vec3 vec3(const QVector3D &v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+
+struct Vec2
+{
+    float s, t;
+};
+
+// Red, green, blue and alpha bytes, as glColorPointer reads GL_UNSIGNED_BYTE colours.
+struct Rgba
+{
+    unsigned char r, g, b, a;
+};
+
+} // namespace
+
+bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool texturing, bool coloring)
+{
+    bool ok = true;
+    const auto &triangles = model.triangles();
+    const size_t corners = 3 * triangles.size();
+    const quint64 geometry = model.geometryRevision();
+    ok &= fill<Vec3>(positions_, geometry, corners, [&](Vec3 *out, size_t first, size_t last) {
+        for (size_t c = first; c < last; ++c)
+            out[c] = vec3(triangles[c / 3].vertex(int(c % 3) + 1));
+    });
+    if (smoothing) {
+        ok &= fill<Vec3>(smoothNormals_, model.normalRevision(), corners,
+                         [&](Vec3 *out, size_t first, size_t last) {
+                             for (size_t c = first; c < last; ++c)
+                                 out[c] = vec3(triangles[c / 3].normals[c % 3]);
+                         });
+    } else {
+        ok &=
+            fill<Vec3>(facetNormals_, geometry, corners, [&](Vec3 *out, size_t first, size_t last) {
+                for (size_t c = first; c < last; ++c)
+                    out[c] = vec3(triangles[c / 3].shadingNormal());
+            });
+    }
+    if (texturing) {
+        ok &= fill<Vec2>(texCoords_, geometry, corners, [&](Vec2 *out, size_t first, size_t last) {
+            for (size_t c = first; c < last; ++c) {
+                const float *st = triangles[c / 3].texCoords[c % 3];
+                out[c] = {st[0], st[1]};
+            }
+        });
+    }
+    if (coloring) {
+        ok &= fill<Rgba>(
+            colors_, model.colorRevision(), corners, [&](Rgba *out, size_t first, size_t last) {
+                for (size_t c = first; c < last; ++c) {
+                    const QRgb rgb = triangles[c / 3].colors[c % 3].rgba();
+                    out[c] = {uchar(qRed(rgb)), uchar(qGreen(rgb)), uchar(qBlue(rgb)), 255};
+                }
+            });
+    }
+    return ok;
+}
+
+void StlBuffers::bindArrays(Array &positions, Array &normals, Array *texCoords, Array *colors)
+{
+    positions.buffer.bind();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    normals.buffer.bind();
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    if (texCoords) {
+        texCoords->buffer.bind();
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    }
+    if (colors) {
+        colors->buffer.bind();
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    }
+    QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
+}
+
+void StlBuffers::releaseArrays()
+{
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    QOpenGLBuffer::release(QOpenGLBuffer::IndexBuffer);
+}
+
+bool StlBuffers::updateOrder(const FileStl &model, const QVector3D &eye)
+{
+    bool ok = true;
+    const quint64 geometry = model.geometryRevision();
+    // The order holds while the eye rests.
+    if (orderIndices_.revision == geometry && orderEye_ == eye)
+        return true;
+    const auto &triangles = model.triangles();
+    const size_t n = triangles.size();
+    std::vector<float> distances(n);
+    forEachPart(n, partCount(n), [&](int, size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            distances[i] = triangles[i].centroid.distanceToPoint(eye);
+    });
+    sortFarthestFirst(distances, order_);
+    orderIndices_.revision = 0;
+    ok &=
+        fill<quint32>(orderIndices_, geometry, 3 * n, [&](quint32 *out, size_t first, size_t last) {
+            for (size_t c = first; c < last; ++c)
+                out[c] = 3 * order_[c / 3] + quint32(c % 3);
+        });
+    orderEye_ = eye;
+    return ok;
+}
+
+void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
+                               const QVector3D *eye)
+{
+    if (!updateCorners(model, smoothing, texturing, coloring))
+        return;
+    const GLsizei corners = GLsizei(3 * model.triangles().size());
+    bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
+               texturing ? &texCoords_ : nullptr, coloring ? &colors_ : nullptr);
+    if (eye) {
+        if (!updateOrder(model, *eye)) {
+            releaseArrays();
+            return;
+        }
+        orderIndices_.buffer.bind();
+        glDrawElements(GL_TRIANGLES, corners, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, corners);
+    }
+    releaseArrays();
+}
+
+bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturing)
+{
+    bool ok = true;
+    const auto &triangles = model.triangles();
+    const quint64 geometry = model.geometryRevision();
+    if (cornersRevision_ != geometry) {
+        CornerPoints points;
+        points.build(triangles);
+        firstCorners_ = points.firstCorners();
+        const std::vector<quint32> &edges = points.edges();
+        edgeIndices_ = GLsizei(edges.size());
+        edges_.revision = 0;
+        ok &= fill<quint32>(
+            edges_, geometry, edges.size(), [&](quint32 *out, size_t first, size_t last) {
+                std::memcpy(out + first, edges.data() + first, (last - first) * sizeof(quint32));
+            });
+        cornersRevision_ = geometry;
+    }
+    const size_t count = firstCorners_.size();
+    ok &= fill<Vec3>(pointPositions_, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
+        for (size_t p = first; p < last; ++p) {
+            const quint32 c = firstCorners_[p];
+            out[p] = vec3(triangles[c / 3].vertex(int(c % 3) + 1));
+        }
+    });
+    if (smoothing) {
+        ok &= fill<Vec3>(pointSmoothNormals_, model.normalRevision(), count,
+                         [&](Vec3 *out, size_t first, size_t last) {
+                             for (size_t p = first; p < last; ++p) {
+                                 const quint32 c = firstCorners_[p];
+                                 out[p] = vec3(triangles[c / 3].normals[c % 3]);
+                             }
+                         });
+    } else {
+        ok &= fill<Vec3>(pointFacetNormals_, geometry, count,
+                         [&](Vec3 *out, size_t first, size_t last) {
+                             for (size_t p = first; p < last; ++p)
+                                 out[p] = vec3(triangles[firstCorners_[p] / 3].shadingNormal());
+                         });
+    }
+    if (texturing) {
+        ok &=
+            fill<Vec2>(pointTexCoords_, geometry, count, [&](Vec2 *out, size_t first, size_t last) {
+                for (size_t p = first; p < last; ++p) {
+                    const quint32 c = firstCorners_[p];
+                    const float *st = triangles[c / 3].texCoords[c % 3];
+                    out[p] = {st[0], st[1]};
+                }
+            });
+    }
+    return ok;
+}
+
+void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing)
+{
+    if (!updatePoints(model, smoothing, texturing))
+        return;
+    bindArrays(pointPositions_, smoothing ? pointSmoothNormals_ : pointFacetNormals_,
+               texturing ? &pointTexCoords_ : nullptr, nullptr);
+    glDrawArrays(GL_POINTS, 0, GLsizei(firstCorners_.size()));
+    releaseArrays();
+}
+
+void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing)
+{
+    if (!updatePoints(model, smoothing, texturing))
+        return;
+    bindArrays(pointPositions_, smoothing ? pointSmoothNormals_ : pointFacetNormals_,
+               texturing ? &pointTexCoords_ : nullptr, nullptr);
+    edges_.buffer.bind();
+    glDrawElements(GL_LINES, edgeIndices_, GL_UNSIGNED_INT, nullptr);
+    releaseArrays();
+}
+
+bool StlBuffers::updateSlices(const FileStl &model)
+{
+    bool ok = true;
+    const quint64 revision = model.sliceRevision();
+    if (slicePoints_.revision == revision)
+        return true;
+    std::vector<Vec3> points;
+    sliceContours_.clear();
+    for (const auto &slice : model.slices()) {
+        std::vector<Contour> contours;
+        for (const auto &contour : slice->contours()) {
+            contours.push_back(
+                {GLint(points.size()), GLsizei(contour->indices().size()), contour->isClosed()});
+            for (int index : contour->indices())
+                points.push_back(vec3(slice->points()[size_t(index)]));
+        }
+        sliceContours_.push_back(std::move(contours));
+    }
+    ok &= fill<Vec3>(
+        slicePoints_, revision, points.size(), [&](Vec3 *out, size_t first, size_t last) {
+            std::memcpy(out + first, points.data() + first, (last - first) * sizeof(Vec3));
+        });
+    return ok;
+}
+
+void StlBuffers::drawSlices(const FileStl &model, int shown, const QList<QColor> &colors)
+{
+    if (!updateSlices(model))
+        return;
+    slicePoints_.buffer.bind();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    const int slices = std::min(shown, int(sliceContours_.size()));
+    for (int i = 0; i < slices; ++i) {
+        int counter = 0;
+        for (const Contour &contour : sliceContours_[size_t(i)]) {
+            if (!colors.isEmpty()) {
+                const QColor &c = colors[counter++ % colors.size()];
+                glColor3f(c.red() / 255.0f, c.green() / 255.0f, c.blue() / 255.0f);
+            }
+            glDrawArrays(contour.closed ? GL_LINE_LOOP : GL_LINE_STRIP, contour.first,
+                         contour.count);
+        }
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+}

@@ -1,0 +1,133 @@
+#include "model/CornerPoints.h"
+
+#include "model/LargePages.h"
+#include "model/TriangleStl.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Open addressing over a power-of-two table; a slot holds its entry plus one, 0 when empty.
+size_t tableSizeFor(size_t entries)
+{
+    size_t size = 1024;
+    while (size < 2 * entries)
+        size *= 2;
+    return size;
+}
+
+std::uint64_t mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+struct Bits
+{
+    std::uint32_t v[3];
+
+    bool operator==(const Bits &o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+};
+
+Bits bitsOf(const unsigned char *p)
+{
+    Bits b;
+    std::memcpy(b.v, p, sizeof b.v);
+    return b;
+}
+
+std::uint64_t hashOf(const Bits &b)
+{
+    return mix((b.v[0] * 0x9e3779b97f4a7c15ULL) ^ (b.v[1] * 0xc2b2ae3d27d4eb4fULL) ^
+               (b.v[2] * 0x165667b19e3779f9ULL));
+}
+
+} // namespace
+
+void CornerPoints::build(const std::vector<TriangleStl> &triangles)
+{
+    const size_t n = triangles.size();
+    std::vector<quint32>().swap(m_firstCorners);
+    std::vector<quint32>().swap(m_edges);
+    // A closed mesh has about half as many points as triangles and half as many again edges.
+    reserveLarge(m_firstCorners, n / 2 + 16);
+    std::vector<quint32> points(tableSizeFor(n / 2 + 16), 0);
+    std::vector<Bits> bits;
+    reserveLarge(bits, n / 2 + 16);
+    std::vector<quint32> corner(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            // The file stores each corner's coordinates as they are, so equal bits mean
+            // equal stored points.
+            const Bits b = bitsOf(triangles[i].facet + 12 * (k + 1));
+            if (2 * bits.size() >= points.size()) {
+                std::vector<quint32> grown(2 * points.size(), 0);
+                const size_t mask = grown.size() - 1;
+                for (size_t p = 0; p < bits.size(); ++p) {
+                    size_t at = hashOf(bits[p]) & mask;
+                    while (grown[at])
+                        at = (at + 1) & mask;
+                    grown[at] = quint32(p + 1);
+                }
+                points.swap(grown);
+            }
+            const size_t mask = points.size() - 1;
+            size_t at = hashOf(b) & mask;
+            while (points[at] && !(bits[points[at] - 1] == b))
+                at = (at + 1) & mask;
+            if (!points[at]) {
+                bits.push_back(b);
+                m_firstCorners.push_back(quint32(3 * i + size_t(k)));
+                points[at] = quint32(bits.size());
+            }
+            corner[3 * i + size_t(k)] = points[at] - 1;
+        }
+    }
+    std::vector<quint32>().swap(points);
+    std::vector<Bits>().swap(bits);
+
+    // Edges by their two points, the smaller first, in a 64-bit key.
+    std::vector<std::uint64_t> edges(tableSizeFor(3 * n / 2 + 16), 0);
+    size_t edgeCount = 0;
+    reserveLarge(m_edges, 3 * n + 32);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            quint32 a = corner[3 * i + size_t(k)];
+            quint32 b = corner[3 * i + size_t((k + 1) % 3)];
+            if (a == b)
+                continue;
+            const quint32 first = a;
+            const quint32 second = b;
+            if (a > b)
+                std::swap(a, b);
+            // Stored plus one in both halves so that no key is 0.
+            const std::uint64_t key = (std::uint64_t(a + 1) << 32) | std::uint64_t(b + 1);
+            if (2 * edgeCount >= edges.size()) {
+                std::vector<std::uint64_t> grown(2 * edges.size(), 0);
+                const size_t mask = grown.size() - 1;
+                for (std::uint64_t e : edges) {
+                    if (!e)
+                        continue;
+                    size_t at = mix(e) & mask;
+                    while (grown[at])
+                        at = (at + 1) & mask;
+                    grown[at] = e;
+                }
+                edges.swap(grown);
+            }
+            const size_t mask = edges.size() - 1;
+            size_t at = mix(key) & mask;
+            while (edges[at] && edges[at] != key)
+                at = (at + 1) & mask;
+            if (!edges[at]) {
+                edges[at] = key;
+                ++edgeCount;
+                m_edges.push_back(first);
+                m_edges.push_back(second);
+            }
+        }
+    }
+}

@@ -1,0 +1,164 @@
+#include "StlFixture.h"
+#include "model/CornerPoints.h"
+#include "model/DepthOrder.h"
+#include "model/FileStl.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+
+using namespace StlFixture;
+
+Q_DECLARE_METATYPE(QVector<StlFixture::Facet>)
+Q_DECLARE_METATYPE(std::vector<float>)
+
+namespace {
+
+// A flat grid of size by size squares, two triangles each.
+QVector<Facet> grid(int size)
+{
+    QVector<Facet> facets;
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size; ++j) {
+            const QVector3D a(i, j, 0), b(i + 1, j, 0), c(i + 1, j + 1, 0), d(i, j + 1, 0);
+            facets << Facet{a, b, c, {}, 0} << Facet{a, c, d, {}, 0};
+        }
+    }
+    return facets;
+}
+
+QByteArray cornerBits(const FileStl &stl, quint32 corner)
+{
+    const TriangleStl &t = stl.triangles()[corner / 3];
+    return QByteArray(reinterpret_cast<const char *>(t.facet + 12 * (corner % 3 + 1)), 12);
+}
+
+} // namespace
+
+class TestDrawData : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    // Points and edges against a plain search over every corner and every triangle side.
+    void cornerPointsMatchAPlainSearch_data()
+    {
+        QTest::addColumn<QVector<Facet>>("facets");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("edges");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("one triangle") << singleTriangle() << 3 << 3;
+        QTest::newRow("cube") << unitCube() << 8 << 18;
+        QTest::newRow("cube turned inside out") << unitCube(true) << 8 << 18;
+        QTest::newRow("two corners the same")
+            << QVector<Facet>{{QVector3D(0, 0, 0), QVector3D(1, 0, 0), QVector3D(1, 0, 0), {}, 0}}
+            << 2 << 1;
+        // Drawing every corner draws both zeros, so they stay two points.
+        QTest::newRow("zero and negative zero")
+            << QVector<Facet>{{QVector3D(0, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0), {}, 0},
+                              {QVector3D(-0.0f, 0, 0),
+                               QVector3D(1, 0, 0),
+                               QVector3D(0, 1, 0),
+                               {},
+                               0}}
+            << 4 << 5;
+        QTest::newRow("not a number")
+            << QVector<Facet>{{QVector3D(nan, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0), {}, 0},
+                              {QVector3D(nan, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 0, 1), {}, 0}}
+            << 4 << 5;
+        // Enough points and edges for the tables to grow several times.
+        QTest::newRow("grid") << grid(100) << 101 * 101 << 3 * 100 * 100 + 2 * 100;
+    }
+
+    void cornerPointsMatchAPlainSearch()
+    {
+        QFETCH(QVector<Facet>, facets);
+        QFETCH(int, points);
+        QFETCH(int, edges);
+        const QString path = m_dir.filePath(QStringLiteral("mesh.stl"));
+        QVERIFY(writeFile(path, Binary{paddedHeader("mesh"), facets, {}, {}}.bytes()));
+        FileStl stl;
+        QVERIFY(stl.load(path));
+        CornerPoints corners;
+        corners.build(stl.triangles());
+        QCOMPARE(corners.pointCount(), points);
+        QCOMPARE(int(corners.edges().size()), 2 * edges);
+
+        // Each point is its bits' first corner, in the order corners first meet them.
+        QHash<QByteArray, quint32> first;
+        QVector<quint32> expectedFirst;
+        const quint32 cornerCount = quint32(3 * stl.triangleCount());
+        for (quint32 c = 0; c < cornerCount; ++c) {
+            if (!first.contains(cornerBits(stl, c))) {
+                first.insert(cornerBits(stl, c), quint32(expectedFirst.size()));
+                expectedFirst << c;
+            }
+        }
+        QCOMPARE(QVector<quint32>(corners.firstCorners().begin(), corners.firstCorners().end()),
+                 expectedFirst);
+
+        // Each side once, in the direction the triangle that first has it runs.
+        std::set<std::pair<quint32, quint32>> seen;
+        std::vector<quint32> expectedEdges;
+        for (quint32 c = 0; c < cornerCount; ++c) {
+            const quint32 a = first.value(cornerBits(stl, c));
+            const quint32 b = first.value(cornerBits(stl, c - c % 3 + (c + 1) % 3));
+            if (a != b && seen.insert({std::min(a, b), std::max(a, b)}).second) {
+                expectedEdges.push_back(a);
+                expectedEdges.push_back(b);
+            }
+        }
+        QVERIFY(corners.edges() == expectedEdges);
+    }
+
+    // Against a stable comparison sort: farthest first, ties in order, NaN last.
+    void depthOrderMatchesAStableSort_data()
+    {
+        QTest::addColumn<std::vector<float>>("distances");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        QTest::newRow("none") << std::vector<float>{};
+        QTest::newRow("one") << std::vector<float>{2.5f};
+        QTest::newRow("ties keep their order") << std::vector<float>{1, 3, 1, 3, 2, 1};
+        QTest::newRow("zeros, tiny and huge")
+            << std::vector<float>{0.0f, 1e-40f, 3e38f, -0.0f, 1e-45f, 0.0f, inf};
+        QTest::newRow("not a number last") << std::vector<float>{nan, 4, -nan, 0, inf, nan, 7};
+        // Enough distances for several parts, spread over every digit of the key.
+        std::vector<float> many(200000);
+        QRandomGenerator random(7);
+        for (float &d : many)
+            d = float(std::ldexp(random.generateDouble(), int(random.bounded(-60, 60))));
+        for (size_t i = 0; i < many.size(); i += 97)
+            many[i] = many[i / 2];
+        many[1234] = nan;
+        QTest::newRow("many") << many;
+    }
+
+    void depthOrderMatchesAStableSort()
+    {
+        QFETCH(std::vector<float>, distances);
+        std::vector<quint32> expected(distances.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = quint32(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](quint32 a, quint32 b) {
+            const float da = distances[a];
+            const float db = distances[b];
+            if (std::isnan(db))
+                return !std::isnan(da);
+            return !std::isnan(da) && da > db;
+        });
+        std::vector<quint32> order;
+        sortFarthestFirst(distances, order);
+        QVERIFY(order == expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDrawData)
+#include "tst_drawdata.moc"
