@@ -39,7 +39,7 @@ FileStl *QtWidgetGLStl::fileStl() const
 
 quint64 QtWidgetGLStl::contentRevision() const
 {
-    return itemStl ? itemStl->revision() : 0;
+    return (itemStl ? itemStl->revision() : 0) + overlayProblems.revision();
 }
 
 void QtWidgetGLStl::fitToModel()

@@ -19,11 +19,25 @@ public:
     static constexpr float lineWidth = 3.0f;
     static constexpr float rimWidth = 7.0f;
 
-    void setProblems(MeshProblems problems) { m_problems = std::move(problems); }
-    void clear() { m_problems = MeshProblems(); }
+    void setProblems(MeshProblems problems)
+    {
+        m_problems = std::move(problems);
+        ++m_revision;
+    }
+    void clear()
+    {
+        m_problems = MeshProblems();
+        ++m_revision;
+    }
     const MeshProblems &problems() const { return m_problems; }
-    void setShown(bool shown) { m_shown = shown; }
+    void setShown(bool shown)
+    {
+        m_shown = shown;
+        ++m_revision;
+    }
     bool isShown() const { return m_shown; }
+    // Grows with every change above, so that the view knows to draw again.
+    quint64 revision() const { return m_revision; }
 
     // Draws in model coordinates with the current matrices; leaves the OpenGL state as it was.
     void draw(float pixelRatio) const;
@@ -31,4 +45,5 @@ public:
 private:
     MeshProblems m_problems;
     bool m_shown = false;
+    quint64 m_revision = 0;
 };

@@ -703,6 +703,7 @@ private slots:
         QTest::newRow("axis inset") << 4;
         QTest::newRow("material") << 5;
         QTest::newRow("measurement") << 6;
+        QTest::newRow("problem marks") << 7;
     }
 
     void repaintsOnlyAfterAChange()
@@ -741,8 +742,11 @@ private slots:
         case 5:
             view.item()->setMaterial(3);
             break;
-        default:
+        case 6:
             view.clearMeasurement();
+            break;
+        default:
+            view.problemOverlay()->setShown(true);
             break;
         }
         QTRY_VERIFY_WITH_TIMEOUT(view.frames > settled, 2000);
