@@ -42,10 +42,10 @@ void QvItemGLStl::draw(const QVector3D &eye)
     const QVector3D *blendEye = isBlending() ? &eye : nullptr;
     switch (mode()) {
     case ModePoint:
-        buffers_.drawPoints(model, isSmoothing(), isTexturing());
+        buffers_.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
         break;
     case ModeMesh:
-        buffers_.drawEdges(model, isSmoothing(), isTexturing());
+        buffers_.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
         break;
     case ModeSlice:
         buffers_.drawSlices(model, sliceShown(),

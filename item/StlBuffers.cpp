@@ -146,13 +146,12 @@ void StlBuffers::releaseArrays()
     QOpenGLBuffer::release(QOpenGLBuffer::IndexBuffer);
 }
 
-bool StlBuffers::updateOrder(const FileStl &model, const QVector3D &eye)
+void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
 {
-    bool ok = true;
     const quint64 geometry = model.geometryRevision();
     // The order holds while the eye rests.
-    if (orderIndices_.revision == geometry && orderEye_ == eye)
-        return true;
+    if (orderGeometry_ == geometry && orderEye_ == eye)
+        return;
     const auto &triangles = model.triangles();
     const size_t n = triangles.size();
     std::vector<float> distances(n);
@@ -161,14 +160,26 @@ bool StlBuffers::updateOrder(const FileStl &model, const QVector3D &eye)
             distances[i] = triangles[i].centroid.distanceToPoint(eye);
     });
     sortFarthestFirst(distances, order_);
-    orderIndices_.revision = 0;
-    ok &=
-        fill<quint32>(orderIndices_, geometry, 3 * n, [&](quint32 *out, size_t first, size_t last) {
-            for (size_t c = first; c < last; ++c)
-                out[c] = 3 * order_[c / 3] + quint32(c % 3);
-        });
+    orderGeometry_ = geometry;
     orderEye_ = eye;
-    return ok;
+    ++sorts_;
+}
+
+template <typename Put>
+bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing, bool texturing,
+                             bool coloring, Put put)
+{
+    if (!fill<quint32>(indices, sorts_, perTriangle * order_.size(),
+                       [&](quint32 *out, size_t first, size_t last) {
+                           // A triangle cut by a part's start belongs to that part.
+                           for (size_t i = first / perTriangle; i < last / perTriangle; ++i)
+                               put(out + perTriangle * i, 3 * order_[i]);
+                       }))
+        return false;
+    bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
+               texturing ? &texCoords_ : nullptr, coloring ? &colors_ : nullptr);
+    indices.buffer.bind();
+    return true;
 }
 
 void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
@@ -177,39 +188,50 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
     if (!updateCorners(model, smoothing, texturing, coloring))
         return;
     const GLsizei corners = GLsizei(3 * model.triangles().size());
-    bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
-               texturing ? &texCoords_ : nullptr, coloring ? &colors_ : nullptr);
     if (eye) {
-        if (!updateOrder(model, *eye)) {
-            releaseArrays();
-            return;
-        }
-        orderIndices_.buffer.bind();
-        glDrawElements(GL_TRIANGLES, corners, GL_UNSIGNED_INT, nullptr);
+        sortOrder(model, *eye);
+        if (bindOrdered(orderCorners_, 3, smoothing, texturing, coloring,
+                        [](quint32 *out, quint32 c) {
+                            out[0] = c;
+                            out[1] = c + 1;
+                            out[2] = c + 2;
+                        }))
+            glDrawElements(GL_TRIANGLES, corners, GL_UNSIGNED_INT, nullptr);
     } else {
+        bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
+                   texturing ? &texCoords_ : nullptr, coloring ? &colors_ : nullptr);
         glDrawArrays(GL_TRIANGLES, 0, corners);
     }
     releaseArrays();
 }
 
+bool StlBuffers::updateShape(const FileStl &model)
+{
+    const quint64 geometry = model.geometryRevision();
+    if (shapeRevision_ == geometry)
+        return true;
+    CornerPoints points;
+    points.build(model.triangles());
+    firstCorners_ = points.firstCorners();
+    const std::vector<quint32> &edges = points.edges();
+    edgeIndices_ = GLsizei(edges.size());
+    edges_.revision = 0;
+    if (!fill<quint32>(
+            edges_, geometry, edges.size(), [&](quint32 *out, size_t first, size_t last) {
+                std::memcpy(out + first, edges.data() + first, (last - first) * sizeof(quint32));
+            }))
+        return false;
+    shapeRevision_ = geometry;
+    return true;
+}
+
 bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturing)
 {
+    if (!updateShape(model))
+        return false;
     bool ok = true;
     const auto &triangles = model.triangles();
     const quint64 geometry = model.geometryRevision();
-    if (cornersRevision_ != geometry) {
-        CornerPoints points;
-        points.build(triangles);
-        firstCorners_ = points.firstCorners();
-        const std::vector<quint32> &edges = points.edges();
-        edgeIndices_ = GLsizei(edges.size());
-        edges_.revision = 0;
-        ok &= fill<quint32>(
-            edges_, geometry, edges.size(), [&](quint32 *out, size_t first, size_t last) {
-                std::memcpy(out + first, edges.data() + first, (last - first) * sizeof(quint32));
-            });
-        cornersRevision_ = geometry;
-    }
     const size_t count = firstCorners_.size();
     ok &= fill<Vec3>(pointPositions_, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
         for (size_t p = first; p < last; ++p) {
@@ -245,8 +267,23 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
     return ok;
 }
 
-void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing)
+void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing,
+                            const QVector3D *eye)
 {
+    if (eye) {
+        // A nearer point blends over a farther one only when the farther one comes first.
+        if (!updateCorners(model, smoothing, texturing, false))
+            return;
+        sortOrder(model, *eye);
+        if (bindOrdered(orderCorners_, 3, smoothing, texturing, false, [](quint32 *out, quint32 c) {
+                out[0] = c;
+                out[1] = c + 1;
+                out[2] = c + 2;
+            }))
+            glDrawElements(GL_POINTS, GLsizei(3 * order_.size()), GL_UNSIGNED_INT, nullptr);
+        releaseArrays();
+        return;
+    }
     if (!updatePoints(model, smoothing, texturing))
         return;
     bindArrays(pointPositions_, smoothing ? pointSmoothNormals_ : pointFacetNormals_,
@@ -255,12 +292,30 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
     releaseArrays();
 }
 
-void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing)
+void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
+                           const QVector3D *eye)
 {
-    if (!updatePoints(model, smoothing, texturing))
+    // A side's colour comes from the triangle that draws it first: at equal depth a later
+    // one does not pass the depth test. So edges use the corner arrays, not the points'.
+    // Blending draws every side of every triangle, as blended colours depend on what was
+    // drawn before; otherwise each side once, half the lines, though a side drawn the other
+    // way round by its second triangle may differ in a pixel at its ends.
+    if (!updateCorners(model, smoothing, texturing, false))
         return;
-    bindArrays(pointPositions_, smoothing ? pointSmoothNormals_ : pointFacetNormals_,
-               texturing ? &pointTexCoords_ : nullptr, nullptr);
+    if (eye) {
+        sortOrder(model, *eye);
+        if (bindOrdered(orderSides_, 6, smoothing, texturing, false, [](quint32 *out, quint32 c) {
+                const quint32 sides[6] = {c + 2, c, c, c + 1, c + 1, c + 2};
+                std::memcpy(out, sides, sizeof sides);
+            }))
+            glDrawElements(GL_LINES, GLsizei(6 * order_.size()), GL_UNSIGNED_INT, nullptr);
+        releaseArrays();
+        return;
+    }
+    if (!updateShape(model))
+        return;
+    bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
+               texturing ? &texCoords_ : nullptr, nullptr);
     edges_.buffer.bind();
     glDrawElements(GL_LINES, edgeIndices_, GL_UNSIGNED_INT, nullptr);
     releaseArrays();

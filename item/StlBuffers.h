@@ -21,10 +21,12 @@ public:
     // Three corners per triangle, in file order, or farthest triangle first when eye is given.
     void drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
                        const QVector3D *eye);
-    // Each distinct point once, with the attributes of its first corner.
-    void drawPoints(const FileStl &model, bool smoothing, bool texturing);
-    // Each edge once as a line between distinct points.
-    void drawEdges(const FileStl &model, bool smoothing, bool texturing);
+    // Each distinct point once, with the attributes of its first corner; every corner of the
+    // farthest triangle first when eye is given.
+    void drawPoints(const FileStl &model, bool smoothing, bool texturing, const QVector3D *eye);
+    // Each edge once as a line between the corners of the first triangle that has it; every
+    // side of the farthest triangle first when eye is given.
+    void drawEdges(const FileStl &model, bool smoothing, bool texturing, const QVector3D *eye);
     // The first shown slices; colors, when not empty, colour the contours of each in turn.
     void drawSlices(const FileStl &model, int shown, const QList<QColor> &colors);
 
@@ -47,8 +49,14 @@ private:
     template <typename T, typename Fill>
     static bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
     bool updateCorners(const FileStl &model, bool smoothing, bool texturing, bool coloring);
+    bool updateShape(const FileStl &model);
     bool updatePoints(const FileStl &model, bool smoothing, bool texturing);
-    bool updateOrder(const FileStl &model, const QVector3D &eye);
+    void sortOrder(const FileStl &model, const QVector3D &eye);
+    // Binds the corner arrays with an index buffer of perCorner indices per triangle in the
+    // order of the last sort, made by put(out, triangle) for each.
+    template <typename Put>
+    bool bindOrdered(Array &indices, size_t perTriangle, bool smoothing, bool texturing,
+                     bool coloring, Put put);
     bool updateSlices(const FileStl &model);
     static void bindArrays(Array &positions, Array &normals, Array *texCoords, Array *colors);
     static void releaseArrays();
@@ -57,14 +65,19 @@ private:
     Array positions_, facetNormals_, smoothNormals_, texCoords_, colors_;
     // Per distinct point, with the first corner of each kept to fill the arrays from.
     std::vector<quint32> firstCorners_;
-    quint64 cornersRevision_ = 0;
+    quint64 shapeRevision_ = 0;
     Array pointPositions_, pointFacetNormals_, pointSmoothNormals_, pointTexCoords_;
+    // Corner pairs, one per edge.
     Array edges_{QOpenGLBuffer::IndexBuffer};
     GLsizei edgeIndices_ = 0;
-    // Blending's draw order, for the eye it was sorted for.
+    // Blending's draw order, for the eye and geometry it was sorted for; the index buffers
+    // made from it carry the count of sorts as their revision.
     std::vector<quint32> order_;
-    Array orderIndices_{QOpenGLBuffer::IndexBuffer};
     QVector3D orderEye_;
+    quint64 orderGeometry_ = 0;
+    quint64 sorts_ = 0;
+    Array orderCorners_{QOpenGLBuffer::IndexBuffer};
+    Array orderSides_{QOpenGLBuffer::IndexBuffer};
     // Every contour point in order; per slice, its contours as first point, count and closed.
     Array slicePoints_;
     struct Contour

@@ -94,13 +94,14 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     size_t edgeCount = 0;
     reserveLarge(m_edges, 3 * n + 32);
     for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            quint32 a = corner[3 * i + size_t(k)];
-            quint32 b = corner[3 * i + size_t((k + 1) % 3)];
+        // The closing side first, as the line polygon mode outlines a triangle.
+        for (const int k : {2, 0, 1}) {
+            const quint32 first = quint32(3 * i + size_t(k));
+            const quint32 second = quint32(3 * i + size_t((k + 1) % 3));
+            quint32 a = corner[first];
+            quint32 b = corner[second];
             if (a == b)
                 continue;
-            const quint32 first = a;
-            const quint32 second = b;
             if (a > b)
                 std::swap(a, b);
             // Stored plus one in both halves so that no key is 0.

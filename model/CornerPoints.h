@@ -8,7 +8,7 @@ struct TriangleStl;
 // The distinct points of a mesh, where corners with the same coordinate bits are one point,
 // and the distinct edges between them. Corner c is corner c % 3 of triangle c / 3. Points and
 // edges are numbered in the order the triangles first meet them, so drawing them in that order
-// gives each the attributes of its first corner, as drawing every corner would.
+// gives each the attributes of its first triangle, as outlining every triangle would.
 class CornerPoints
 {
 public:
@@ -16,7 +16,8 @@ public:
 
     // The first corner of each point.
     const std::vector<quint32> &firstCorners() const { return m_firstCorners; }
-    // The two points of each edge, edge after edge; an edge of a corner with itself is left out.
+    // The two corners of each edge in the first triangle that has it, edge after edge; an edge
+    // between corners that are one point is left out.
     const std::vector<quint32> &edges() const { return m_edges; }
     int pointCount() const { return int(m_firstCorners.size()); }
 

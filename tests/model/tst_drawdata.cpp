@@ -104,15 +104,20 @@ private slots:
         QCOMPARE(QVector<quint32>(corners.firstCorners().begin(), corners.firstCorners().end()),
                  expectedFirst);
 
-        // Each side once, in the direction the triangle that first has it runs.
+        // Each side once, as the corners of the triangle that first has it, in the direction
+        // that triangle runs; a triangle's closing side comes first.
         std::set<std::pair<quint32, quint32>> seen;
         std::vector<quint32> expectedEdges;
-        for (quint32 c = 0; c < cornerCount; ++c) {
-            const quint32 a = first.value(cornerBits(stl, c));
-            const quint32 b = first.value(cornerBits(stl, c - c % 3 + (c + 1) % 3));
-            if (a != b && seen.insert({std::min(a, b), std::max(a, b)}).second) {
-                expectedEdges.push_back(a);
-                expectedEdges.push_back(b);
+        for (quint32 t = 0; t < cornerCount; t += 3) {
+            for (const quint32 k : {2u, 0u, 1u}) {
+                const quint32 from = t + k;
+                const quint32 to = t + (k + 1) % 3;
+                const quint32 a = first.value(cornerBits(stl, from));
+                const quint32 b = first.value(cornerBits(stl, to));
+                if (a != b && seen.insert({std::min(a, b), std::max(a, b)}).second) {
+                    expectedEdges.push_back(from);
+                    expectedEdges.push_back(to);
+                }
             }
         }
         QVERIFY(corners.edges() == expectedEdges);

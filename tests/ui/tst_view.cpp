@@ -147,6 +147,58 @@ int countDifferent(const QImage &image, const QColor &background)
     return n;
 }
 
+// Draws the model alone, and on request again as the polygon modes outline every triangle,
+// so that the points and the mesh can be held against that picture.
+class OutlineView : public View
+{
+public:
+    bool outlined = false;
+
+protected:
+    void paintGL() override
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDepthRange(0.1, 1.0);
+        applyProjection();
+        applyCamera(viewZ, viewX, distance);
+        QvItemGLStl *stl = item();
+        stl->draw(eyePosition());
+        if (!outlined)
+            return;
+        // The item left its lighting, material and texture set up; only the model is drawn
+        // anew, every corner with its own attributes, in the order the item drew triangles.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const FileStl &model = *fileStl();
+        const QVector3D c = model.center();
+        const QVector3D s = stl->scaleFactors();
+        glPushMatrix();
+        glTranslatef(-s.x() * c.x(), -s.y() * c.y(), -s.z() * c.z());
+        glScalef(s.x(), s.y(), s.z());
+        glPolygonMode(GL_FRONT_AND_BACK, stl->mode() == QvItemGL::ModePoint ? GL_POINT : GL_LINE);
+        const auto &triangles = model.triangles();
+        std::vector<quint32> order = stl->depthOrder();
+        if (!stl->isBlending()) {
+            order.resize(triangles.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = quint32(i);
+        }
+        glBegin(GL_TRIANGLES);
+        for (const quint32 i : order) {
+            const TriangleStl &t = triangles[i];
+            for (int k = 0; k < 3; ++k) {
+                glTexCoord2fv(t.texCoords[k]);
+                const QVector3D n = stl->isSmoothing() ? t.normals[k] : t.shadingNormal();
+                glNormal3f(n.x(), n.y(), n.z());
+                const QVector3D v = t.vertex(k + 1);
+                glVertex3f(v.x(), v.y(), v.z());
+            }
+        }
+        glEnd();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glPopMatrix();
+    }
+};
+
 void send(QWidget &w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
           const QPoint &pos)
 {
@@ -693,6 +745,69 @@ private slots:
     }
 
     // The view repaints after any change, and not at all while nothing changes.
+    void pointsAndMeshLookAsOutlinedTriangles_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("smoothing");
+        QTest::addColumn<bool>("texturing");
+        QTest::addColumn<bool>("blending");
+        // Differing pixels allowed, per thousand lit.
+        QTest::addColumn<int>("allowed");
+        for (const int mode : {int(QvItemGL::ModePoint), int(QvItemGL::ModeMesh)}) {
+            const bool points = mode == QvItemGL::ModePoint;
+            const QByteArray name = points ? "points " : "mesh ";
+            // A side drawn once rather than from both its triangles may differ at its ends.
+            const int once = points ? 0 : 5;
+            QTest::newRow(name + "lit") << mode << false << false << false << once;
+            QTest::newRow(name + "smoothed") << mode << true << false << false << once;
+            QTest::newRow(name + "textured") << mode << false << true << false << once;
+            QTest::newRow(name + "blended") << mode << false << false << true << 0;
+        }
+    }
+
+    // Every point and side of a curved model seen at a slant, where sides in front hide
+    // sides behind: the pixels of outlining each triangle with its own normals, so each side
+    // has the colour of the first triangle that has it.
+    void pointsAndMeshLookAsOutlinedTriangles()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, smoothing);
+        QFETCH(bool, texturing);
+        QFETCH(bool, blending);
+        QFETCH(int, allowed);
+        OutlineView view;
+        QVERIFY(open(view, fixture("torus.stl", torus(2.0f, 0.7f, 48, 24)), 7.0f));
+        view.setStandardView(QtWidgetGL::ViewIsometric);
+        QvItemGLStl *item = view.item();
+        if (smoothing)
+            item->fileStl()->smooth(nullptr);
+        item->setMode(mode);
+        item->setSmoothing(smoothing);
+        item->setTexturing(texturing);
+        item->setBlending(blending);
+        item->setMaterial(blending ? 7 : 11);
+        const QImage drawn = view.grabFramebuffer();
+        view.outlined = true;
+        const QImage outlined = view.grabFramebuffer();
+        int lit = 0;
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                lit += qGray(outlined.pixel(x, y)) > 0;
+                differing += drawn.pixel(x, y) != outlined.pixel(x, y);
+            }
+        }
+        // Most points and sides are seen.
+        QVERIFY2(lit > (mode == QvItemGL::ModePoint ? 800 : 20000),
+                 qPrintable(QString::number(lit)));
+        if (differing * 1000 > allowed * lit) {
+            keep(drawn, "drawn");
+            keep(outlined, "outlined");
+        }
+        QVERIFY2(differing * 1000 <= allowed * lit,
+                 qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(lit)));
+    }
+
     void repaintsOnlyAfterAChange_data()
     {
         QTest::addColumn<int>("change");
