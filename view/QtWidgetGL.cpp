@@ -219,7 +219,20 @@ void QtWidgetGL::applyProjection()
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     const double h = 0.1 * height() / width();
-    glFrustum(panX - 0.1, panX + 0.1, panY - h, panY + h, 0.2, 1e10);
+    // Spread from 0.2 to 1e10, a 24-bit depth buffer cannot tell the front of a model some
+    // thousands of units across from its back. The range hugs the scene instead; the near
+    // plane only ever moves out to where nothing is in front of it, and the window widens with
+    // it so that every point lands on the same pixel.
+    double nearPlane = 0.2;
+    double farPlane = 1e10;
+    const double radius = 1.01 * sceneRadius();
+    if (radius > 0.0 && double(distance) + radius < farPlane) {
+        nearPlane = std::max(nearPlane, double(distance) - radius);
+        farPlane = double(distance) + radius;
+    }
+    const double k = nearPlane / 0.2;
+    glFrustum(k * (panX - 0.1), k * (panX + 0.1), k * (panY - h), k * (panY + h), nearPlane,
+              farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

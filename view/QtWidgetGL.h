@@ -75,6 +75,9 @@ protected:
 
     // Perspective projection for the whole widget; leaves an identity model-view current.
     void applyProjection();
+    // Radius about the origin of a sphere holding everything drawn in model space; 0 when
+    // unknown. The depth range hugs that sphere.
+    virtual double sceneRadius() const { return 0.0; }
     // Eye at distance along backward, looking at the origin, right pointing right.
     void applyCamera(const QVector3D &backward, const QVector3D &right, float eyeDistance);
     void drawBackground();

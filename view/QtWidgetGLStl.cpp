@@ -92,6 +92,16 @@ void QtWidgetGLStl::fitView()
         distance = fitted;
 }
 
+double QtWidgetGLStl::sceneRadius() const
+{
+    const FileStl *model = fileStl();
+    if (model->triangleCount() == 0)
+        return 0.0;
+    // The item draws the model centred on the origin at its scale.
+    const QVector3D r = itemStl->scaleFactors() * model->range();
+    return 0.5 * std::sqrt(double(r.x()) * r.x() + double(r.y()) * r.y() + double(r.z()) * r.z());
+}
+
 void QtWidgetGLStl::initializeGL()
 {
     QtWidgetGL::initializeGL();

@@ -65,6 +65,7 @@ signals:
 
 protected:
     quint64 contentRevision() const override;
+    double sceneRadius() const override;
     void initializeGL() override;
     void paintGL() override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -562,6 +562,50 @@ private slots:
         }
     }
 
+    void largeModelsDrawLikeSmallOnes_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::newRow("x 1000") << 1e3f;
+        QTest::newRow("x 100000") << 1e5f;
+        QTest::newRow("x 10000000") << 1e7f;
+    }
+    void largeModelsDrawLikeSmallOnes()
+    {
+        // Tilted, so that the far side of the ring lies behind the near side in depth.
+        QFETCH(float, scale);
+        const QVector<StlFixture::Facet> unit = torus(2.0f, 0.7f, 48, 24);
+        QVector<StlFixture::Facet> large = unit;
+        for (StlFixture::Facet &f : large) {
+            f.v1 *= scale;
+            f.v2 *= scale;
+            f.v3 *= scale;
+        }
+        View view;
+        QImage images[2];
+        const QString paths[2] = {fixture("unit.stl", unit), fixture("large.stl", large)};
+        const float distances[2] = {9.0f, 9.0f * scale};
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(open(view, paths[i], distances[i]));
+            drag(view, Qt::LeftButton, QPoint(300, 300), QPoint(300, 200));
+            images[i] = view.grabFramebuffer();
+        }
+        const int w = images[0].width();
+        const int h = images[0].height();
+        const int shown = countDifferent(images[0], flat);
+        QVERIFY2(shown > w * h / 8, "the model is not in view");
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!near(images[1].pixel(x, y), images[0].pixel(x, y), 2))
+                    ++differing;
+        // Rounding may move a pixel along an edge, not a surface's worth of them.
+        if (differing > shown / 200) {
+            keep(images[0], "unit");
+            keep(images[1], "large");
+            QFAIL(qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(shown)));
+        }
+    }
+
     void sliceModeDrawsContourLines()
     {
         View view;
@@ -756,8 +800,10 @@ private slots:
         for (const int mode : {int(QvItemGL::ModePoint), int(QvItemGL::ModeMesh)}) {
             const bool points = mode == QvItemGL::ModePoint;
             const QByteArray name = points ? "points " : "mesh ";
-            // A side drawn once rather than from both its triangles may differ at its ends.
-            const int once = points ? 0 : 5;
+            // A side drawn once rather than from both its triangles may differ at its ends,
+            // and where the two triangles' lines, run in opposite directions, reach a pixel
+            // at depths the depth buffer tells apart.
+            const int once = points ? 0 : 8;
             QTest::newRow(name + "lit") << mode << false << false << false << once;
             QTest::newRow(name + "smoothed") << mode << true << false << false << once;
             QTest::newRow(name + "textured") << mode << false << true << false << once;
