@@ -168,7 +168,8 @@ void QtDialogManager::refreshDialogMeshCheck()
 {
     if (!dialogMeshCheck)
         return;
-    if (dialogMeshCheck->isChecking() || dialogProgressOpen ||
+    // A computation that holds the progress dialog keeps it; a finished one hands it on.
+    if (dialogMeshCheck->isChecking() || (dialogProgressOpen && dialogProgressOpen->isRunning()) ||
         view->fileStl()->triangleCount() < QtDialogMeshCheck::progressFacets) {
         dialogMeshCheck->refresh();
         return;

@@ -18,6 +18,7 @@ public:
 
     void setRunning(bool running) override;
     bool isStopped() const override;
+    bool isRunning() const { return running; }
     void setText(const QString &text) override;
     void setValue(int percent) override;
     // Asks a running computation to stop, as Cancel does; the dialog stays until it has.

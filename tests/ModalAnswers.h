@@ -39,6 +39,9 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
+        // A long load shows its progress modally; it asks nothing and ends by itself.
+        if (modal->inherits("QtDialogProgress"))
+            return;
         if (modal->property("answered").toBool()) {
             // An answer that did not close its dialog would block the command for good.
             if (++answeredPolls > 300) {
