@@ -13,8 +13,8 @@
 
 QvItemGL::QvItemGL(QObject *parent)
     : QObject(parent),
-      sliceColorList_({QColor(Qt::black), QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue),
-                       QColor(Qt::magenta), QColor(Qt::yellow), QColor(Qt::cyan)})
+      m_sliceColorList({QColor(Qt::black), QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue),
+                        QColor(Qt::magenta), QColor(Qt::yellow), QColor(Qt::cyan)})
 {}
 
 // The owner destroys the item with its context current, so the texture is released there.
@@ -22,10 +22,10 @@ QvItemGL::~QvItemGL() {}
 
 void QvItemGL::setMaterial(int index)
 {
-    material_ = index;
+    m_material = index;
     copyPreset();
-    materialPending_ = true;
-    ++revision_;
+    m_materialPending = true;
+    ++m_revision;
 }
 
 static void setColor(float *target, float r, float g, float b, float a)
@@ -38,32 +38,32 @@ static void setColor(float *target, float r, float g, float b, float a)
 
 void QvItemGL::setAmbient(float r, float g, float b, float a)
 {
-    setColor(record_.ambient, r, g, b, a);
-    ++revision_;
+    setColor(m_record.ambient, r, g, b, a);
+    ++m_revision;
 }
 
 void QvItemGL::setDiffuse(float r, float g, float b, float a)
 {
-    setColor(record_.diffuse, r, g, b, a);
-    ++revision_;
+    setColor(m_record.diffuse, r, g, b, a);
+    ++m_revision;
 }
 
 void QvItemGL::setSpecular(float r, float g, float b, float a)
 {
-    setColor(record_.specular, r, g, b, a);
-    ++revision_;
+    setColor(m_record.specular, r, g, b, a);
+    ++m_revision;
 }
 
 void QvItemGL::setEmission(float r, float g, float b, float a)
 {
-    setColor(record_.emission, r, g, b, a);
-    ++revision_;
+    setColor(m_record.emission, r, g, b, a);
+    ++m_revision;
 }
 
 void QvItemGL::setShininess(float shininess)
 {
-    record_.shininess = shininess;
-    ++revision_;
+    m_record.shininess = shininess;
+    ++m_revision;
 }
 
 static QVector4D toVector(const float *c)
@@ -73,28 +73,28 @@ static QVector4D toVector(const float *c)
 
 QVector4D QvItemGL::ambient() const
 {
-    return toVector(record_.ambient);
+    return toVector(m_record.ambient);
 }
 
 QVector4D QvItemGL::diffuse() const
 {
-    return toVector(record_.diffuse);
+    return toVector(m_record.diffuse);
 }
 
 QVector4D QvItemGL::specular() const
 {
-    return toVector(record_.specular);
+    return toVector(m_record.specular);
 }
 
 QVector4D QvItemGL::emission() const
 {
-    return toVector(record_.emission);
+    return toVector(m_record.emission);
 }
 
 void QvItemGL::encodeRecord(unsigned char *bytes) const
 {
     float fields[recordFloats];
-    std::memcpy(fields, &record_, sizeof fields);
+    std::memcpy(fields, &m_record, sizeof fields);
     for (int i = 0; i < recordFloats; ++i)
         qToLittleEndian<float>(fields[i], bytes + 4 * i);
 }
@@ -121,8 +121,8 @@ bool QvItemGL::loadMaterial(const QString &fileName, QString *error)
     float fields[recordFloats];
     for (int i = 0; i < recordFloats; ++i)
         fields[i] = qFromLittleEndian<float>(bytes + 4 * i);
-    std::memcpy(&record_, fields, sizeof fields);
-    ++revision_;
+    std::memcpy(&m_record, fields, sizeof fields);
+    ++m_revision;
     return true;
 }
 
@@ -142,51 +142,51 @@ bool QvItemGL::setTexture(const QImage &image)
 {
     if (image.isNull())
         return false;
-    pendingTexture_ = image;
-    ++revision_;
+    m_pendingTexture = image;
+    ++m_revision;
     return true;
 }
 
 void QvItemGL::copyPreset()
 {
-    const MaterialPreset *preset = materialPreset(material_);
+    const MaterialPreset *preset = materialPreset(m_material);
     if (!preset)
         return;
-    std::memcpy(record_.ambient, preset->ambient, sizeof record_.ambient);
-    std::memcpy(record_.diffuse, preset->diffuse, sizeof record_.diffuse);
-    std::memcpy(record_.specular, preset->specular, sizeof record_.specular);
-    record_.shininess = preset->shininess;
+    std::memcpy(m_record.ambient, preset->ambient, sizeof m_record.ambient);
+    std::memcpy(m_record.diffuse, preset->diffuse, sizeof m_record.diffuse);
+    std::memcpy(m_record.specular, preset->specular, sizeof m_record.specular);
+    m_record.shininess = preset->shininess;
 }
 
 void QvItemGL::applyMaterial()
 {
     copyPreset();
-    glMaterialfv(GL_FRONT, GL_AMBIENT, record_.ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, record_.diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, record_.specular);
-    glMaterialfv(GL_FRONT, GL_EMISSION, record_.emission);
-    glMaterialf(GL_FRONT, GL_SHININESS, record_.shininess);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, m_record.ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, m_record.diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, m_record.specular);
+    glMaterialfv(GL_FRONT, GL_EMISSION, m_record.emission);
+    glMaterialf(GL_FRONT, GL_SHININESS, m_record.shininess);
     // Unlit drawing with colour material shows the diffuse colour.
-    glColor3fv(record_.diffuse);
-    materialPending_ = false;
+    glColor3fv(m_record.diffuse);
+    m_materialPending = false;
 }
 
 void QvItemGL::updatePending()
 {
-    if (!pendingTexture_.isNull()) {
+    if (!m_pendingTexture.isNull()) {
         auto texture =
-            std::make_unique<QOpenGLTexture>(pendingTexture_, QOpenGLTexture::GenerateMipMaps);
-        pendingTexture_ = QImage();
+            std::make_unique<QOpenGLTexture>(m_pendingTexture, QOpenGLTexture::GenerateMipMaps);
+        m_pendingTexture = QImage();
         if (texture->isCreated())
-            texture_ = std::move(texture);
+            m_texture = std::move(texture);
     }
-    if (materialPending_)
+    if (m_materialPending)
         applyMaterial();
 }
 
 void QvItemGL::applyBlending()
 {
-    if (blending_) {
+    if (m_blending) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     } else {
@@ -196,7 +196,7 @@ void QvItemGL::applyBlending()
 
 void QvItemGL::applyLighting()
 {
-    if (lighting_) {
+    if (m_lighting) {
         glDisable(GL_COLOR_MATERIAL);
         glEnable(GL_LIGHTING);
     } else {
@@ -207,10 +207,10 @@ void QvItemGL::applyLighting()
 
 void QvItemGL::applyTexture()
 {
-    if (texturing_) {
+    if (m_texturing) {
         glEnable(GL_TEXTURE_2D);
-        if (texture_)
-            texture_->bind();
+        if (m_texture)
+            m_texture->bind();
     } else {
         glDisable(GL_TEXTURE_2D);
     }
@@ -218,7 +218,7 @@ void QvItemGL::applyTexture()
 
 void QvItemGL::applyState()
 {
-    switch (mode_) {
+    switch (m_mode) {
     case ModeSlice:
         glEnable(GL_COLOR_MATERIAL);
         glDisable(GL_BLEND);

@@ -36,56 +36,56 @@ public:
     virtual void draw(const QVector3D &eye) = 0;
     // Grows with every change of a setting, and of whatever else the picture is drawn from, so
     // the view repaints only when it moved.
-    virtual quint64 revision() const { return revision_; }
+    virtual quint64 revision() const { return m_revision; }
 
     void setBlending(bool blending)
     {
-        blending_ = blending;
-        ++revision_;
+        m_blending = blending;
+        ++m_revision;
     }
-    bool isBlending() const { return blending_; }
+    bool isBlending() const { return m_blending; }
     void setLighting(bool lighting)
     {
-        lighting_ = lighting;
-        ++revision_;
+        m_lighting = lighting;
+        ++m_revision;
     }
-    bool isLighting() const { return lighting_; }
+    bool isLighting() const { return m_lighting; }
     void setSliceColors(bool sliceColors)
     {
-        sliceColors_ = sliceColors;
-        ++revision_;
+        m_sliceColors = sliceColors;
+        ++m_revision;
     }
-    bool sliceColors() const { return sliceColors_; }
+    bool sliceColors() const { return m_sliceColors; }
     void setSmoothing(bool smoothing)
     {
-        smoothing_ = smoothing;
-        ++revision_;
+        m_smoothing = smoothing;
+        ++m_revision;
     }
-    bool isSmoothing() const { return smoothing_; }
+    bool isSmoothing() const { return m_smoothing; }
     void setTexturing(bool texturing)
     {
-        texturing_ = texturing;
-        ++revision_;
+        m_texturing = texturing;
+        ++m_revision;
     }
-    bool isTexturing() const { return texturing_; }
+    bool isTexturing() const { return m_texturing; }
     void setMode(int mode)
     {
-        mode_ = mode;
-        ++revision_;
+        m_mode = mode;
+        ++m_revision;
     }
-    int mode() const { return mode_; }
+    int mode() const { return m_mode; }
     void setSliceShown(int sliceShown)
     {
-        sliceShown_ = sliceShown;
-        ++revision_;
+        m_sliceShown = sliceShown;
+        ++m_revision;
     }
-    int sliceShown() const { return sliceShown_; }
-    QVector3D scaleFactors() const { return scaleFactors_; }
-    const QList<QColor> &sliceColorList() const { return sliceColorList_; }
+    int sliceShown() const { return m_sliceShown; }
+    QVector3D scaleFactors() const { return m_scaleFactors; }
+    const QList<QColor> &sliceColorList() const { return m_sliceColorList; }
 
     // Index 0 keeps the record as it is; 1 to 15 copy that preset into it at once.
     void setMaterial(int index);
-    int material() const { return material_; }
+    int material() const { return m_material; }
     void setAmbient(float r, float g, float b, float a);
     void setDiffuse(float r, float g, float b, float a);
     void setSpecular(float r, float g, float b, float a);
@@ -95,7 +95,7 @@ public:
     QVector4D diffuse() const;
     QVector4D specular() const;
     QVector4D emission() const;
-    float shininess() const { return record_.shininess; }
+    float shininess() const { return m_record.shininess; }
 
     // The material file: the record's 17 floats, little-endian, 68 bytes. A shorter file
     // replaces only the leading bytes it holds. Both return false with a reason a user can act
@@ -107,7 +107,7 @@ public:
     // the current texture stays.
     bool setTexture(const QImage &image);
     // The installed texture, or null before the first draw after setTexture.
-    QOpenGLTexture *texture() const { return texture_.get(); }
+    QOpenGLTexture *texture() const { return m_texture.get(); }
 
 protected:
     // Copies the preset into the record (index 1 to 15) and sends the record to OpenGL.
@@ -118,8 +118,8 @@ protected:
     void updatePending();
 
     // Per-axis draw scale; the model is drawn centred on the origin at this scale.
-    QVector3D scaleFactors_{1.0f, 1.0f, 1.0f};
-    quint64 revision_ = 0;
+    QVector3D m_scaleFactors{1.0f, 1.0f, 1.0f};
+    quint64 m_revision = 0;
 
 private:
     struct Record
@@ -141,17 +141,17 @@ private:
     void applyLighting();
     void applyTexture();
 
-    bool blending_ = false;
-    bool lighting_ = true;
-    bool sliceColors_ = true;
-    bool smoothing_ = false;
-    bool texturing_ = false;
-    int mode_ = ModeSolid;
-    int material_ = 1;
-    int sliceShown_ = 0;
-    Record record_ = {};
-    std::unique_ptr<QOpenGLTexture> texture_;
-    QImage pendingTexture_;
-    bool materialPending_ = false;
-    QList<QColor> sliceColorList_;
+    bool m_blending = false;
+    bool m_lighting = true;
+    bool m_sliceColors = true;
+    bool m_smoothing = false;
+    bool m_texturing = false;
+    int m_mode = ModeSolid;
+    int m_material = 1;
+    int m_sliceShown = 0;
+    Record m_record = {};
+    std::unique_ptr<QOpenGLTexture> m_texture;
+    QImage m_pendingTexture;
+    bool m_materialPending = false;
+    QList<QColor> m_sliceColorList;
 };

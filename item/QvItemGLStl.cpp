@@ -4,58 +4,58 @@
 
 #include <QtGui/qopengl.h>
 
-QvItemGLStl::QvItemGLStl(QObject *parent) : QvItemGL(parent), fileStl_(std::make_unique<FileStl>())
+QvItemGLStl::QvItemGLStl(QObject *parent) : QvItemGL(parent), m_fileStl(std::make_unique<FileStl>())
 {}
 
 QvItemGLStl::~QvItemGLStl() = default;
 
 bool QvItemGLStl::loadFile(const QString &fileName, QString *error, Progress *progress)
 {
-    if (!fileStl_->load(fileName, error, progress))
+    if (!m_fileStl->load(fileName, error, progress))
         return false;
     setSliceColors(true);
-    setSliceShown(fileStl_->sliceCount());
-    scaleFactors_ = QVector3D(1.0f, 1.0f, 1.0f);
-    ++revision_;
+    setSliceShown(m_fileStl->sliceCount());
+    m_scaleFactors = QVector3D(1.0f, 1.0f, 1.0f);
+    ++m_revision;
     return true;
 }
 
 quint64 QvItemGLStl::revision() const
 {
-    const FileStl &m = *fileStl_;
+    const FileStl &m = *m_fileStl;
     return QvItemGL::revision() + m.geometryRevision() + m.colorRevision() + m.normalRevision() +
            m.sliceRevision();
 }
 
 void QvItemGLStl::draw(const QVector3D &eye)
 {
-    if (!fileStl_->isLoaded())
+    if (!m_fileStl->isLoaded())
         return;
     updatePending();
     applyState();
     glPushMatrix();
-    const FileStl &model = *fileStl_;
+    const FileStl &model = *m_fileStl;
     const QVector3D c = model.center();
-    const QVector3D s = scaleFactors_;
+    const QVector3D s = m_scaleFactors;
     glTranslatef(-s.x() * c.x(), -s.y() * c.y(), -s.z() * c.z());
     glScalef(s.x(), s.y(), s.z());
     const QVector3D *blendEye = isBlending() ? &eye : nullptr;
     switch (mode()) {
     case ModePoint:
-        buffers_.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
+        m_buffers.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
         break;
     case ModeMesh:
-        buffers_.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
+        m_buffers.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
         break;
     case ModeSlice:
-        buffers_.drawSlices(model, sliceShown(),
-                            sliceColors() ? sliceColorList() : QList<QColor>());
+        m_buffers.drawSlices(model, sliceShown(),
+                             sliceColors() ? sliceColorList() : QList<QColor>());
         break;
     case ModeScientific:
-        buffers_.drawTriangles(model, isSmoothing(), false, true, blendEye);
+        m_buffers.drawTriangles(model, isSmoothing(), false, true, blendEye);
         break;
     default:
-        buffers_.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye);
+        m_buffers.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye);
         break;
     }
     glPopMatrix();

@@ -18,7 +18,7 @@ public:
     explicit QvItemGLStl(QObject *parent = nullptr);
     ~QvItemGLStl() override;
 
-    FileStl *fileStl() const { return fileStl_.get(); }
+    FileStl *fileStl() const { return m_fileStl.get(); }
 
     // Loads into the model. On success the slice display and the draw scale start afresh; on
     // failure nothing changes and *error says why.
@@ -30,9 +30,9 @@ public:
 
     // The triangle numbers in the order blending last drew them, farthest first so that
     // blended faces cover what lies behind them.
-    const std::vector<quint32> &depthOrder() const { return buffers_.depthOrder(); }
+    const std::vector<quint32> &depthOrder() const { return m_buffers.depthOrder(); }
 
 private:
-    std::unique_ptr<FileStl> fileStl_;
-    StlBuffers buffers_;
+    std::unique_ptr<FileStl> m_fileStl;
+    StlBuffers m_buffers;
 };

@@ -79,25 +79,25 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
     const auto &triangles = model.triangles();
     const size_t corners = 3 * triangles.size();
     const quint64 geometry = model.geometryRevision();
-    ok &= fill<Vec3>(positions_, geometry, corners, [&](Vec3 *out, size_t first, size_t last) {
+    ok &= fill<Vec3>(m_positions, geometry, corners, [&](Vec3 *out, size_t first, size_t last) {
         for (size_t c = first; c < last; ++c)
             out[c] = vec3(triangles[c / 3].vertex(int(c % 3) + 1));
     });
     if (smoothing) {
-        ok &= fill<Vec3>(smoothNormals_, model.normalRevision(), corners,
+        ok &= fill<Vec3>(m_smoothNormals, model.normalRevision(), corners,
                          [&](Vec3 *out, size_t first, size_t last) {
                              for (size_t c = first; c < last; ++c)
                                  out[c] = vec3(triangles[c / 3].normals[c % 3]);
                          });
     } else {
-        ok &=
-            fill<Vec3>(facetNormals_, geometry, corners, [&](Vec3 *out, size_t first, size_t last) {
-                for (size_t c = first; c < last; ++c)
-                    out[c] = vec3(triangles[c / 3].shadingNormal());
-            });
+        ok &= fill<Vec3>(m_facetNormals, geometry, corners,
+                         [&](Vec3 *out, size_t first, size_t last) {
+                             for (size_t c = first; c < last; ++c)
+                                 out[c] = vec3(triangles[c / 3].shadingNormal());
+                         });
     }
     if (texturing) {
-        ok &= fill<Vec2>(texCoords_, geometry, corners, [&](Vec2 *out, size_t first, size_t last) {
+        ok &= fill<Vec2>(m_texCoords, geometry, corners, [&](Vec2 *out, size_t first, size_t last) {
             for (size_t c = first; c < last; ++c) {
                 const float *st = triangles[c / 3].texCoords[c % 3];
                 out[c] = {st[0], st[1]};
@@ -106,7 +106,7 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
     }
     if (coloring) {
         ok &= fill<Rgba>(
-            colors_, model.colorRevision(), corners, [&](Rgba *out, size_t first, size_t last) {
+            m_colors, model.colorRevision(), corners, [&](Rgba *out, size_t first, size_t last) {
                 for (size_t c = first; c < last; ++c) {
                     const QRgb rgb = triangles[c / 3].colors[c % 3].rgba();
                     out[c] = {uchar(qRed(rgb)), uchar(qGreen(rgb)), uchar(qBlue(rgb)), 255};
@@ -150,7 +150,7 @@ void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
 {
     const quint64 geometry = model.geometryRevision();
     // The order holds while the eye rests.
-    if (orderGeometry_ == geometry && orderEye_ == eye)
+    if (m_orderGeometry == geometry && m_orderEye == eye)
         return;
     const auto &triangles = model.triangles();
     const size_t n = triangles.size();
@@ -159,25 +159,25 @@ void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
         for (size_t i = first; i < last; ++i)
             distances[i] = triangles[i].centroid.distanceToPoint(eye);
     });
-    sortFarthestFirst(distances, order_);
-    orderGeometry_ = geometry;
-    orderEye_ = eye;
-    ++sorts_;
+    sortFarthestFirst(distances, m_order);
+    m_orderGeometry = geometry;
+    m_orderEye = eye;
+    ++m_sorts;
 }
 
 template <typename Put>
 bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing, bool texturing,
                              bool coloring, Put put)
 {
-    if (!fill<quint32>(indices, sorts_, perTriangle * order_.size(),
+    if (!fill<quint32>(indices, m_sorts, perTriangle * m_order.size(),
                        [&](quint32 *out, size_t first, size_t last) {
                            // A triangle cut by a part's start belongs to that part.
                            for (size_t i = first / perTriangle; i < last / perTriangle; ++i)
-                               put(out + perTriangle * i, 3 * order_[i]);
+                               put(out + perTriangle * i, 3 * m_order[i]);
                        }))
         return false;
-    bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
-               texturing ? &texCoords_ : nullptr, coloring ? &colors_ : nullptr);
+    bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
+               texturing ? &m_texCoords : nullptr, coloring ? &m_colors : nullptr);
     indices.buffer.bind();
     return true;
 }
@@ -190,7 +190,7 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
     const GLsizei corners = GLsizei(3 * model.triangles().size());
     if (eye) {
         sortOrder(model, *eye);
-        if (bindOrdered(orderCorners_, 3, smoothing, texturing, coloring,
+        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, coloring,
                         [](quint32 *out, quint32 c) {
                             out[0] = c;
                             out[1] = c + 1;
@@ -198,8 +198,8 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
                         }))
             glDrawElements(GL_TRIANGLES, corners, GL_UNSIGNED_INT, nullptr);
     } else {
-        bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
-                   texturing ? &texCoords_ : nullptr, coloring ? &colors_ : nullptr);
+        bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
+                   texturing ? &m_texCoords : nullptr, coloring ? &m_colors : nullptr);
         glDrawArrays(GL_TRIANGLES, 0, corners);
     }
     releaseArrays();
@@ -208,20 +208,20 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
 bool StlBuffers::updateShape(const FileStl &model)
 {
     const quint64 geometry = model.geometryRevision();
-    if (shapeRevision_ == geometry)
+    if (m_shapeRevision == geometry)
         return true;
     CornerPoints points;
     points.build(model.triangles());
-    firstCorners_ = points.firstCorners();
+    m_firstCorners = points.firstCorners();
     const std::vector<quint32> &edges = points.edges();
-    edgeIndices_ = GLsizei(edges.size());
-    edges_.revision = 0;
+    m_edgeIndices = GLsizei(edges.size());
+    m_edges.revision = 0;
     if (!fill<quint32>(
-            edges_, geometry, edges.size(), [&](quint32 *out, size_t first, size_t last) {
+            m_edges, geometry, edges.size(), [&](quint32 *out, size_t first, size_t last) {
                 std::memcpy(out + first, edges.data() + first, (last - first) * sizeof(quint32));
             }))
         return false;
-    shapeRevision_ = geometry;
+    m_shapeRevision = geometry;
     return true;
 }
 
@@ -232,37 +232,37 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
     bool ok = true;
     const auto &triangles = model.triangles();
     const quint64 geometry = model.geometryRevision();
-    const size_t count = firstCorners_.size();
-    ok &= fill<Vec3>(pointPositions_, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
+    const size_t count = m_firstCorners.size();
+    ok &= fill<Vec3>(m_pointPositions, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
         for (size_t p = first; p < last; ++p) {
-            const quint32 c = firstCorners_[p];
+            const quint32 c = m_firstCorners[p];
             out[p] = vec3(triangles[c / 3].vertex(int(c % 3) + 1));
         }
     });
     if (smoothing) {
-        ok &= fill<Vec3>(pointSmoothNormals_, model.normalRevision(), count,
+        ok &= fill<Vec3>(m_pointSmoothNormals, model.normalRevision(), count,
                          [&](Vec3 *out, size_t first, size_t last) {
                              for (size_t p = first; p < last; ++p) {
-                                 const quint32 c = firstCorners_[p];
+                                 const quint32 c = m_firstCorners[p];
                                  out[p] = vec3(triangles[c / 3].normals[c % 3]);
                              }
                          });
     } else {
-        ok &= fill<Vec3>(pointFacetNormals_, geometry, count,
+        ok &= fill<Vec3>(m_pointFacetNormals, geometry, count,
                          [&](Vec3 *out, size_t first, size_t last) {
                              for (size_t p = first; p < last; ++p)
-                                 out[p] = vec3(triangles[firstCorners_[p] / 3].shadingNormal());
+                                 out[p] = vec3(triangles[m_firstCorners[p] / 3].shadingNormal());
                          });
     }
     if (texturing) {
-        ok &=
-            fill<Vec2>(pointTexCoords_, geometry, count, [&](Vec2 *out, size_t first, size_t last) {
-                for (size_t p = first; p < last; ++p) {
-                    const quint32 c = firstCorners_[p];
-                    const float *st = triangles[c / 3].texCoords[c % 3];
-                    out[p] = {st[0], st[1]};
-                }
-            });
+        ok &= fill<Vec2>(m_pointTexCoords, geometry, count,
+                         [&](Vec2 *out, size_t first, size_t last) {
+                             for (size_t p = first; p < last; ++p) {
+                                 const quint32 c = m_firstCorners[p];
+                                 const float *st = triangles[c / 3].texCoords[c % 3];
+                                 out[p] = {st[0], st[1]};
+                             }
+                         });
     }
     return ok;
 }
@@ -275,20 +275,21 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
         if (!updateCorners(model, smoothing, texturing, false))
             return;
         sortOrder(model, *eye);
-        if (bindOrdered(orderCorners_, 3, smoothing, texturing, false, [](quint32 *out, quint32 c) {
-                out[0] = c;
-                out[1] = c + 1;
-                out[2] = c + 2;
-            }))
-            glDrawElements(GL_POINTS, GLsizei(3 * order_.size()), GL_UNSIGNED_INT, nullptr);
+        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, false,
+                        [](quint32 *out, quint32 c) {
+                            out[0] = c;
+                            out[1] = c + 1;
+                            out[2] = c + 2;
+                        }))
+            glDrawElements(GL_POINTS, GLsizei(3 * m_order.size()), GL_UNSIGNED_INT, nullptr);
         releaseArrays();
         return;
     }
     if (!updatePoints(model, smoothing, texturing))
         return;
-    bindArrays(pointPositions_, smoothing ? pointSmoothNormals_ : pointFacetNormals_,
-               texturing ? &pointTexCoords_ : nullptr, nullptr);
-    glDrawArrays(GL_POINTS, 0, GLsizei(firstCorners_.size()));
+    bindArrays(m_pointPositions, smoothing ? m_pointSmoothNormals : m_pointFacetNormals,
+               texturing ? &m_pointTexCoords : nullptr, nullptr);
+    glDrawArrays(GL_POINTS, 0, GLsizei(m_firstCorners.size()));
     releaseArrays();
 }
 
@@ -304,20 +305,20 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
         return;
     if (eye) {
         sortOrder(model, *eye);
-        if (bindOrdered(orderSides_, 6, smoothing, texturing, false, [](quint32 *out, quint32 c) {
+        if (bindOrdered(m_orderSides, 6, smoothing, texturing, false, [](quint32 *out, quint32 c) {
                 const quint32 sides[6] = {c + 2, c, c, c + 1, c + 1, c + 2};
                 std::memcpy(out, sides, sizeof sides);
             }))
-            glDrawElements(GL_LINES, GLsizei(6 * order_.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_LINES, GLsizei(6 * m_order.size()), GL_UNSIGNED_INT, nullptr);
         releaseArrays();
         return;
     }
     if (!updateShape(model))
         return;
-    bindArrays(positions_, smoothing ? smoothNormals_ : facetNormals_,
-               texturing ? &texCoords_ : nullptr, nullptr);
-    edges_.buffer.bind();
-    glDrawElements(GL_LINES, edgeIndices_, GL_UNSIGNED_INT, nullptr);
+    bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
+               texturing ? &m_texCoords : nullptr, nullptr);
+    m_edges.buffer.bind();
+    glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, nullptr);
     releaseArrays();
 }
 
@@ -325,10 +326,10 @@ bool StlBuffers::updateSlices(const FileStl &model)
 {
     bool ok = true;
     const quint64 revision = model.sliceRevision();
-    if (slicePoints_.revision == revision)
+    if (m_slicePoints.revision == revision)
         return true;
     std::vector<Vec3> points;
-    sliceContours_.clear();
+    m_sliceContours.clear();
     for (const auto &slice : model.slices()) {
         std::vector<Contour> contours;
         for (const auto &contour : slice->contours()) {
@@ -337,10 +338,10 @@ bool StlBuffers::updateSlices(const FileStl &model)
             for (int index : contour->indices())
                 points.push_back(vec3(slice->points()[size_t(index)]));
         }
-        sliceContours_.push_back(std::move(contours));
+        m_sliceContours.push_back(std::move(contours));
     }
     ok &= fill<Vec3>(
-        slicePoints_, revision, points.size(), [&](Vec3 *out, size_t first, size_t last) {
+        m_slicePoints, revision, points.size(), [&](Vec3 *out, size_t first, size_t last) {
             std::memcpy(out + first, points.data() + first, (last - first) * sizeof(Vec3));
         });
     return ok;
@@ -350,15 +351,15 @@ void StlBuffers::drawSlices(const FileStl &model, int shown, const QList<QColor>
 {
     if (!updateSlices(model))
         return;
-    slicePoints_.buffer.bind();
+    m_slicePoints.buffer.bind();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
     glColor3f(0.0f, 0.0f, 0.0f);
-    const int slices = std::min(shown, int(sliceContours_.size()));
+    const int slices = std::min(shown, int(m_sliceContours.size()));
     for (int i = 0; i < slices; ++i) {
         int counter = 0;
-        for (const Contour &contour : sliceContours_[size_t(i)]) {
+        for (const Contour &contour : m_sliceContours[size_t(i)]) {
             if (!colors.isEmpty()) {
                 const QColor &c = colors[counter++ % colors.size()];
                 glColor3f(c.red() / 255.0f, c.green() / 255.0f, c.blue() / 255.0f);

@@ -31,7 +31,7 @@ public:
     void drawSlices(const FileStl &model, int shown, const QList<QColor> &colors);
 
     // Triangle numbers farthest first, as of the last blended draw.
-    const std::vector<quint32> &depthOrder() const { return order_; }
+    const std::vector<quint32> &depthOrder() const { return m_order; }
 
 private:
     // A buffer and the model revision it was filled from; 0 is never a loaded model's.
@@ -62,29 +62,29 @@ private:
     static void releaseArrays();
 
     // Per corner.
-    Array positions_, facetNormals_, smoothNormals_, texCoords_, colors_;
+    Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords, m_colors;
     // Per distinct point, with the first corner of each kept to fill the arrays from.
-    std::vector<quint32> firstCorners_;
-    quint64 shapeRevision_ = 0;
-    Array pointPositions_, pointFacetNormals_, pointSmoothNormals_, pointTexCoords_;
+    std::vector<quint32> m_firstCorners;
+    quint64 m_shapeRevision = 0;
+    Array m_pointPositions, m_pointFacetNormals, m_pointSmoothNormals, m_pointTexCoords;
     // Corner pairs, one per edge.
-    Array edges_{QOpenGLBuffer::IndexBuffer};
-    GLsizei edgeIndices_ = 0;
+    Array m_edges{QOpenGLBuffer::IndexBuffer};
+    GLsizei m_edgeIndices = 0;
     // Blending's draw order, for the eye and geometry it was sorted for; the index buffers
     // made from it carry the count of sorts as their revision.
-    std::vector<quint32> order_;
-    QVector3D orderEye_;
-    quint64 orderGeometry_ = 0;
-    quint64 sorts_ = 0;
-    Array orderCorners_{QOpenGLBuffer::IndexBuffer};
-    Array orderSides_{QOpenGLBuffer::IndexBuffer};
+    std::vector<quint32> m_order;
+    QVector3D m_orderEye;
+    quint64 m_orderGeometry = 0;
+    quint64 m_sorts = 0;
+    Array m_orderCorners{QOpenGLBuffer::IndexBuffer};
+    Array m_orderSides{QOpenGLBuffer::IndexBuffer};
     // Every contour point in order; per slice, its contours as first point, count and closed.
-    Array slicePoints_;
+    Array m_slicePoints;
     struct Contour
     {
         GLint first;
         GLsizei count;
         bool closed;
     };
-    std::vector<std::vector<Contour>> sliceContours_;
+    std::vector<std::vector<Contour>> m_sliceContours;
 };

@@ -23,8 +23,8 @@ public:
     // true when points were dropped.
     bool follow(const FileStl &model);
 
-    int pointCount() const { return count_; }
-    Vec3d point(int i) const { return points_[i]; }
+    int pointCount() const { return m_count; }
+    Vec3d point(int i) const { return m_points[i]; }
     double distance() const;
 
     // What to show: the first point alone, or the distance and its three components, each
@@ -32,9 +32,9 @@ public:
     QString text() const;
 
 private:
-    TriangleBvh index_;
-    bool indexBuilt_ = false;
-    quint64 revision_ = 0;
-    Vec3d points_[2];
-    int count_ = 0;
+    TriangleBvh m_index;
+    bool m_indexBuilt = false;
+    quint64 m_revision = 0;
+    Vec3d m_points[2];
+    int m_count = 0;
 };

@@ -88,8 +88,8 @@ void sortByCell(std::vector<quint64> &keys)
 void TriangleBvh::clear()
 {
     // Assigning empty vectors, not clear(): an index of millions of facets gives its memory back.
-    nodes_ = std::vector<Node>();
-    facets_ = std::vector<const unsigned char *>();
+    m_nodes = std::vector<Node>();
+    m_facets = std::vector<const unsigned char *>();
 }
 
 // The triangles are ordered along a space-filling curve through a grid over their centres,
@@ -162,8 +162,8 @@ void TriangleBvh::build(const std::vector<TriangleStl> &triangles)
         quint32 end;
     };
     // Every leaf holds a triangle, so there are fewer than twice as many nodes.
-    reserveLarge(nodes_, 2 * count);
-    nodes_.push_back(Node{{}, {}, 0, quint32(count)});
+    reserveLarge(m_nodes, 2 * count);
+    m_nodes.push_back(Node{{}, {}, 0, quint32(count)});
     std::vector<Task> tasks{{0, 0, quint32(count)}};
     while (!tasks.empty()) {
         const Task task = tasks.back();
@@ -204,22 +204,22 @@ void TriangleBvh::build(const std::vector<TriangleStl> &triangles)
                                  return centreOf(a, axis) < centreOf(b, axis);
                              });
         }
-        const quint32 child = quint32(nodes_.size());
-        nodes_[task.node].first = child;
-        nodes_[task.node].count = 0;
-        nodes_.push_back(Node{{}, {}, task.begin, mid - task.begin});
-        nodes_.push_back(Node{{}, {}, mid, task.end - mid});
+        const quint32 child = quint32(m_nodes.size());
+        m_nodes[task.node].first = child;
+        m_nodes[task.node].count = 0;
+        m_nodes.push_back(Node{{}, {}, task.begin, mid - task.begin});
+        m_nodes.push_back(Node{{}, {}, mid, task.end - mid});
         tasks.push_back({child, task.begin, mid});
         tasks.push_back({child + 1, mid, task.end});
     }
 
-    reserveLarge(facets_, count);
+    reserveLarge(m_facets, count);
     for (const quint64 key : keys)
-        facets_.push_back(triangles[size_t(key & 0xFFFFFFFFu)].facet);
+        m_facets.push_back(triangles[size_t(key & 0xFFFFFFFFu)].facet);
     // Children come after their parent, so going backwards every box is known before the
     // parent's is made from it.
-    for (size_t n = nodes_.size(); n-- > 0;) {
-        Node &node = nodes_[n];
+    for (size_t n = m_nodes.size(); n-- > 0;) {
+        Node &node = m_nodes[n];
         std::fill(node.lo, node.lo + 3, std::numeric_limits<float>::infinity());
         std::fill(node.hi, node.hi + 3, -std::numeric_limits<float>::infinity());
         const auto grow = [&node](const float *l, const float *h) {
@@ -229,13 +229,13 @@ void TriangleBvh::build(const std::vector<TriangleStl> &triangles)
             }
         };
         if (node.count == 0) {
-            grow(nodes_[node.first].lo, nodes_[node.first].hi);
-            grow(nodes_[node.first + 1].lo, nodes_[node.first + 1].hi);
+            grow(m_nodes[node.first].lo, m_nodes[node.first].hi);
+            grow(m_nodes[node.first + 1].lo, m_nodes[node.first + 1].hi);
             continue;
         }
         for (quint32 i = node.first; i < node.first + node.count; ++i) {
             for (int k = 1; k <= 3; ++k) {
-                const QVector3D p = readVector(facets_[i] + 12 * k);
+                const QVector3D p = readVector(m_facets[i] + 12 * k);
                 const float c[3] = {p.x(), p.y(), p.z()};
                 grow(c, c);
             }
@@ -246,7 +246,7 @@ void TriangleBvh::build(const std::vector<TriangleStl> &triangles)
 RayHit TriangleBvh::nearestHit(const Vec3d &origin, const Vec3d &direction) const
 {
     RayHit best;
-    if (nodes_.empty() || !isFinite(origin) || !isFinite(direction) ||
+    if (m_nodes.empty() || !isFinite(origin) || !isFinite(direction) ||
         !(dot(direction, direction) > 0.0))
         return best;
     const double o[3] = {origin.x, origin.y, origin.z};
@@ -280,16 +280,16 @@ RayHit TriangleBvh::nearestHit(const Vec3d &origin, const Vec3d &direction) cons
     // goes on top, and a node entered beyond a hit found meanwhile is skipped.
     std::vector<std::pair<quint32, double>> stack;
     stack.reserve(64);
-    stack.emplace_back(0, enter(nodes_[0]));
+    stack.emplace_back(0, enter(m_nodes[0]));
     while (!stack.empty()) {
         const std::pair<quint32, double> top = stack.back();
         stack.pop_back();
         if (!(top.second < bestT))
             continue;
-        const Node &node = nodes_[top.first];
+        const Node &node = m_nodes[top.first];
         if (node.count == 0) {
-            const double t0 = enter(nodes_[node.first]);
-            const double t1 = enter(nodes_[node.first + 1]);
+            const double t0 = enter(m_nodes[node.first]);
+            const double t1 = enter(m_nodes[node.first + 1]);
             if (t0 <= t1) {
                 stack.emplace_back(node.first + 1, t1);
                 stack.emplace_back(node.first, t0);
@@ -300,9 +300,9 @@ RayHit TriangleBvh::nearestHit(const Vec3d &origin, const Vec3d &direction) cons
             continue;
         }
         for (quint32 i = node.first; i < node.first + node.count; ++i) {
-            const Vec3d a = vertexOf(facets_[i], 1);
-            const Vec3d e1 = sub(vertexOf(facets_[i], 2), a);
-            const Vec3d e2 = sub(vertexOf(facets_[i], 3), a);
+            const Vec3d a = vertexOf(m_facets[i], 1);
+            const Vec3d e1 = sub(vertexOf(m_facets[i], 2), a);
+            const Vec3d e2 = sub(vertexOf(m_facets[i], 3), a);
             const Vec3d p = cross(direction, e2);
             const double det = dot(e1, p);
             if (!(std::fabs(det) > 0.0))

@@ -38,7 +38,7 @@ public:
     RayHit nearestHit(const Vec3d &origin, const Vec3d &direction) const;
 
     // How many facets the index holds.
-    size_t size() const { return facets_.size(); }
+    size_t size() const { return m_facets.size(); }
 
 private:
     // An inner node's children are nodes first and first + 1; a leaf holds count triangles
@@ -51,7 +51,7 @@ private:
         quint32 count;
     };
 
-    std::vector<Node> nodes_;
+    std::vector<Node> m_nodes;
     // The facet records, in the order the leaves refer to them.
-    std::vector<const unsigned char *> facets_;
+    std::vector<const unsigned char *> m_facets;
 };
