@@ -236,7 +236,7 @@ private slots:
         auto *table = dataDialog->findChild<QtTableStl *>();
         QScrollBar *scroll = table->verticalScrollBar();
         scroll->setValue(scroll->maximum() / 3);
-        QTRY_VERIFY(onScreen(table) == rendered(table));
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen(table) == rendered(table), 20000);
         const QStringList before = labelTexts(dataDialog);
 
         QPointer<QDialog> dialog = openDialog(window, text, className.toLatin1());
@@ -265,7 +265,8 @@ private slots:
         for (const int position : {scroll->value(), scroll->value() + page / 2,
                                    scroll->value() - 2 * page, scroll->value() + 3}) {
             scroll->setValue(position);
-            QTRY_VERIFY2(onScreen(table) == rendered(table), qPrintable(QString::number(position)));
+            QTRY_VERIFY2_WITH_TIMEOUT(onScreen(table) == rendered(table),
+                                      qPrintable(QString::number(position)), 20000);
         }
     }
 

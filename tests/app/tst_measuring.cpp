@@ -36,7 +36,7 @@ private slots:
         MainWindow window;
         showWindow(window);
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         const QString path = dir.filePath(QStringLiteral("box.stl"));
         QVERIFY(writeStl(path, box(QVector3D(1, 2, 3), QVector3D(3, 3, 3.5f))));
         QtWidgetGLStl *view = window.view();

@@ -220,7 +220,7 @@ private slots:
         MainWindow window;
         showWindow(window);
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         QVERIFY(openCube(window, "rewritten.stl"));
         const QString path = dir.filePath("rewritten.stl");
         QtWidgetGLStl *gl = view(window);

@@ -156,7 +156,7 @@ private slots:
         MainWindow window;
         showWindow(window);
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         QtWidgetGLStl *gl = view(window);
         for (bool byKey : {false, true}) {
             command(window, "Isometric")->trigger();

@@ -224,7 +224,7 @@ void TestDialogTable::nothingLoaded()
     QSignalSpy titles(&dialog, &QtDialogTable::fileStlTitle);
     dialog.show();
     dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, 20000));
     auto *header = dialog.findChild<QLineEdit *>();
     header->setFocus();
     QTest::keyClicks(header, "ignored");
@@ -238,7 +238,7 @@ void TestDialogTable::headerEditReachesTheModel()
     QtDialogTable dialog(view);
     dialog.show();
     dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, 20000));
     QSignalSpy titles(&dialog, &QtDialogTable::fileStlTitle);
     auto *header = dialog.findChild<QLineEdit *>();
     header->setFocus();

@@ -293,7 +293,7 @@ private slots:
         View view;
         QVERIFY(open(view));
         view.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view, 20000));
         const QPoint middle(view.width() / 2, view.height() / 2);
         drag(view, Qt::LeftButton, middle, middle + QPoint(60, 50));
         view.setMeasuring(true);

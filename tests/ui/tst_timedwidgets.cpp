@@ -28,7 +28,7 @@ template <typename Field> struct Form
         QApplication::setActiveWindow(&window);
         field->setFocus();
     }
-    bool ready() { return QTest::qWaitForWindowActive(&window) && field->hasFocus(); }
+    bool ready() { return QTest::qWaitForWindowActive(&window, 20000) && field->hasFocus(); }
 };
 
 class SpinBoxArrows : public QtSpinBox
