@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -61,5 +62,8 @@ void QtDialogRotate::slotDialogButtonOk()
     const float angle = lineEditAngle->value();
     view->item()->fileStl()->rotate(angle, axis);
     emit fileStlRotated();
+    // The transform itself needs no memory; the slices cut after it may not fit.
+    if (!view->item()->fileStl()->sliceError().isEmpty())
+        QMessageBox::warning(this, tr("Rotate"), view->item()->fileStl()->sliceError());
     QtDialog::slotDialogButtonOk();
 }

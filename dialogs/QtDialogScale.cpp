@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -62,5 +63,8 @@ void QtDialogScale::slotDialogButtonOk()
     const float x = lineEditX->value();
     view->item()->fileStl()->scale(x, y, z);
     emit fileStlScaled();
+    // The transform itself needs no memory; the slices cut after it may not fit.
+    if (!view->item()->fileStl()->sliceError().isEmpty())
+        QMessageBox::warning(this, tr("Scale"), view->item()->fileStl()->sliceError());
     QtDialog::slotDialogButtonOk();
 }

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -66,14 +67,19 @@ void QtDialogSlice::slotSpinBox(const int &_iValue)
         if (view->item()->fileStl()->sliceCount() == count)
             return;
         const QPointer<QtDialogSlice> alive(this);
+        FileStl *fileStl = view->item()->fileStl();
         {
             const WaitCursor wait;
             if (alive.isNull())
                 return;
-            setWindowTitle(tr("Slicing: %1").arg(view->item()->fileStl()->slice(count)));
+            const QString elapsed = fileStl->slice(count);
+            if (fileStl->sliceError().isEmpty())
+                setWindowTitle(tr("Slicing: %1").arg(elapsed));
         }
         slider->setMaximum(count);
         slider->setValue(count);
+        if (!fileStl->sliceError().isEmpty())
+            QMessageBox::warning(this, tr("Slicing"), fileStl->sliceError());
     });
 }
 

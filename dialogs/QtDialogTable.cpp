@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <new>
+
 QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -136,6 +138,12 @@ bool QtDialogTable::writeReport(const std::function<bool(const QString &)> &sink
     return sink(head) && tableStl->writeText(sink);
 }
 
+qint64 QtDialogTable::textBytes(qint64 lines)
+{
+    // A line holds four points of three numbers, about 120 characters of two bytes each.
+    return lines * 240;
+}
+
 void QtDialogTable::slotLineEditHeader()
 {
     FileStl *fileStl = loadedFileStl();
@@ -155,18 +163,29 @@ void QtDialogTable::slotPushButtonCopy()
     const int maximumLength = 1 << 29;
     QString text;
     bool fits = false;
+    bool enoughMemory = true;
     {
         const WaitCursor waitCursor;
-        fits = writeReport([&text](const QString &piece) {
-            if (piece.size() > maximumLength - text.size())
-                return false;
-            text += piece;
-            return true;
-        });
-        if (fits)
-            QApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        try {
+            fits = writeReport([&text](const QString &piece) {
+                if (piece.size() > maximumLength - text.size())
+                    return false;
+                text += piece;
+                return true;
+            });
+            if (fits)
+                QApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        } catch (const std::bad_alloc &) {
+            enoughMemory = false;
+        }
     }
-    if (!fits)
+    if (!enoughMemory) {
+        text = QString();
+        QMessageBox::warning(
+            this, tr("Copy to clipboard"),
+            FileStl::notEnoughMemory(tr("copy the model data"),
+                                     textBytes(view->item()->fileStl()->triangleCount())));
+    } else if (!fits)
         QMessageBox::warning(this, tr("Copy to clipboard"),
                              tr("The model data is too large for the clipboard. Save it to a "
                                 "text file instead."));
@@ -187,15 +206,21 @@ void QtDialogTable::slotPushButtonSave()
     bool written = false;
     {
         const WaitCursor waitCursor;
-        written = saveFile(
-            fileName,
-            [this](QIODevice &device, QString *) {
-                return writeReport([&device](const QString &piece) {
-                    const QByteArray bytes = piece.toUtf8();
-                    return writeAll(device, bytes.constData(), bytes.size());
-                });
-            },
-            &error);
+        // A failed allocation unwinds past the save, whose temporary file then goes away.
+        try {
+            written = saveFile(
+                fileName,
+                [this](QIODevice &device, QString *) {
+                    return writeReport([&device](const QString &piece) {
+                        const QByteArray bytes = piece.toUtf8();
+                        return writeAll(device, bytes.constData(), bytes.size());
+                    });
+                },
+                &error);
+        } catch (const std::bad_alloc &) {
+            error = FileStl::notEnoughMemory(tr("write the text"),
+                                             textBytes(QtTableStl::linesPerPiece));
+        }
     }
     if (!written)
         QMessageBox::warning(

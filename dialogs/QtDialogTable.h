@@ -44,6 +44,8 @@ private:
     void openWideEnough();
     // reportText in pieces; stops and returns false as soon as sink does.
     bool writeReport(const std::function<bool(const QString &piece)> &sink) const;
+    // About how much memory the text of so many table lines takes.
+    static qint64 textBytes(qint64 lines);
 
     QtWidgetGLStl *view;
     QLabel *labelRange;

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,27 +40,35 @@ CHash::Bytes CHash::allocate(qint64 size)
     return bytes;
 }
 
-bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString *error,
-                 const Report &report)
+bool CHash::read(const QByteArray &localName, const QString &shownName, qint64 maxSize,
+                 Image &image, QString *error, const Report &report)
 {
     // Checked before the open, which would wait for a writer on a named pipe.
     QString reason;
-    if (!checkRegularFile(fileName, &reason)) {
-        setError(error, QStringLiteral("Cannot load \"%1\": %2.").arg(shown(fileName), reason));
+    if (!checkRegularFile(localName, &reason)) {
+        setError(error, QStringLiteral("Cannot load \"%1\": %2.").arg(shownName, reason));
         return false;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(
-            error,
-            QStringLiteral("Cannot open \"%1\": %2.").arg(shown(fileName), file.errorString()));
+    // Opened by its bytes: a name that is not valid UTF-8 has no QString that QFile could open.
+    QFile file;
+    const int handle = ::open(localName.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        const int reason = errno;
+        setError(error,
+                 QStringLiteral("Cannot open \"%1\": %2.").arg(shownName, qt_error_string(reason)));
+        return false;
+    }
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        setError(error,
+                 QStringLiteral("Cannot open \"%1\": %2.").arg(shownName, file.errorString()));
         return false;
     }
     const qint64 size = file.size();
     if (size > maxSize) {
         setError(error, QStringLiteral("Cannot load \"%1\": at %2 bytes it is larger than the %3 "
                                        "bytes a model can hold.")
-                            .arg(shown(fileName))
+                            .arg(shownName)
                             .arg(size)
                             .arg(maxSize));
         return false;
@@ -66,7 +77,7 @@ bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString 
     if (!bytes) {
         setError(error,
                  QStringLiteral("Not enough memory to load \"%1\": it needs %2 MB in one piece.")
-                     .arg(shown(fileName))
+                     .arg(shownName)
                      .arg((size + 999999) / 1000000));
         return false;
     }
@@ -82,8 +93,8 @@ bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString 
             const qint64 start = i * size / count;
             const qint64 end = (i + 1) * size / count;
             if (start < end)
-                pool.start(new QtHashReader(bytes.get(), fileName, start, end, &errors[size_t(i)],
-                                            &done, &stop),
+                pool.start(new QtHashReader(bytes.get(), file.handle(), shownName, start, end,
+                                            &errors[size_t(i)], &done, &stop),
                            0);
         }
         if (report) {
@@ -97,7 +108,7 @@ bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString 
         pool.waitForDone();
     }
     if (stop) {
-        setError(error, QStringLiteral("Loading \"%1\" was cancelled.").arg(shown(fileName)));
+        setError(error, QStringLiteral("Loading \"%1\" was cancelled.").arg(shownName));
         return false;
     }
     for (const QString &e : errors) {
@@ -108,8 +119,9 @@ bool CHash::read(const QString &fileName, qint64 maxSize, Image &image, QString 
     }
     // A file that grew while it was read would be cut silently; a shrunk one fails above.
     if (file.size() != size) {
-        setError(error, QStringLiteral("\"%1\" changed while it was being read; try again.")
-                            .arg(shown(fileName)));
+        setError(
+            error,
+            QStringLiteral("\"%1\" changed while it was being read; try again.").arg(shownName));
         return false;
     }
     image.bytes = std::move(bytes);
@@ -144,28 +156,17 @@ bool CHash::write(const QString &fileName, QString *error) const
     return true;
 }
 
-CHash::QtHashReader::QtHashReader(unsigned char *target, const QString &fileName, qint64 start,
-                                  qint64 end, QString *error, std::atomic<qint64> *done,
-                                  const std::atomic<bool> *stop)
-    : m_target(target), m_fileName(fileName), m_start(start), m_end(end), m_error(error),
-      m_done(done), m_stop(stop)
+CHash::QtHashReader::QtHashReader(unsigned char *target, int handle, const QString &shownName,
+                                  qint64 start, qint64 end, QString *error,
+                                  std::atomic<qint64> *done, const std::atomic<bool> *stop)
+    : m_target(target), m_handle(handle), m_shownName(shownName), m_start(start), m_end(end),
+      m_error(error), m_done(done), m_stop(stop)
 {
     setAutoDelete(true);
 }
 
 void CHash::QtHashReader::run()
 {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *m_error =
-            QStringLiteral("Cannot open \"%1\": %2.").arg(shown(m_fileName), file.errorString());
-        return;
-    }
-    if (!file.seek(m_start)) {
-        *m_error =
-            QStringLiteral("Cannot read \"%1\": %2.").arg(shown(m_fileName), file.errorString());
-        return;
-    }
     char *p = reinterpret_cast<char *>(m_target + m_start);
     qint64 done = 0;
     const qint64 want = m_end - m_start;
@@ -174,16 +175,21 @@ void CHash::QtHashReader::run()
     while (done < want) {
         if (*m_stop)
             return;
-        const qint64 n = file.read(p + done, qMin(block, want - done));
+        // pread leaves the shared file offset alone, so the readers share one open file.
+        const ssize_t n =
+            ::pread(m_handle, p + done, size_t(qMin(block, want - done)), off_t(m_start + done));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            *m_error = QStringLiteral("Cannot read \"%1\": %2.")
-                           .arg(shown(m_fileName), file.errorString());
+            const int reason = errno;
+            *m_error =
+                QStringLiteral("Cannot read \"%1\": %2.").arg(m_shownName, qt_error_string(reason));
             return;
         }
         if (n == 0) {
             *m_error = QStringLiteral("Cannot read \"%1\": the file became shorter while it was "
                                       "being read; try again.")
-                           .arg(shown(m_fileName));
+                           .arg(m_shownName);
             return;
         }
         done += n;

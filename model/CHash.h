@@ -29,6 +29,10 @@ public:
     [[nodiscard]] bool write(const QString &fileName, QString *error = nullptr) const;
 
 protected:
+    // A load builds its model aside and moves it in only when nothing failed.
+    CHash(CHash &&) = default;
+    CHash &operator=(CHash &&) = default;
+
     struct FreeBytes
     {
         void operator()(unsigned char *p) const { std::free(p); }
@@ -47,9 +51,11 @@ protected:
 
     // Reads the whole file into a new image in parallel chunks; files over maxSize bytes fail
     // before any memory is taken. report, if given, hears from the read now and then and can
-    // stop it, which fails the read.
-    [[nodiscard]] static bool read(const QString &fileName, qint64 maxSize, Image &image,
-                                   QString *error, const Report &report = nullptr);
+    // stop it, which fails the read. localName is the name as the file system holds it, bytes
+    // that need not be valid UTF-8; messages call the file shownName.
+    [[nodiscard]] static bool read(const QByteArray &localName, const QString &shownName,
+                                   qint64 maxSize, Image &image, QString *error,
+                                   const Report &report = nullptr);
 
     // Makes image the current one and releases the previous.
     void adopt(Image &image, const QString &fileName);
@@ -57,18 +63,21 @@ protected:
     unsigned char *mutableData() { return m_image.get(); }
 
 private:
-    // Reads the range [start, end) of a file into the same range of the target buffer.
-    // Readers of one file write disjoint ranges and share nothing else, so they need no lock.
+    // Reads the range [start, end) of an open file into the same range of the target buffer.
+    // Readers of one file read at their own offsets and write disjoint ranges, so they need no
+    // lock.
     class QtHashReader : public QRunnable
     {
     public:
-        QtHashReader(unsigned char *target, const QString &fileName, qint64 start, qint64 end,
-                     QString *error, std::atomic<qint64> *done, const std::atomic<bool> *stop);
+        QtHashReader(unsigned char *target, int handle, const QString &shownName, qint64 start,
+                     qint64 end, QString *error, std::atomic<qint64> *done,
+                     const std::atomic<bool> *stop);
         void run() override;
 
     private:
         unsigned char *m_target;
-        QString m_fileName;
+        int m_handle;
+        QString m_shownName;
         qint64 m_start;
         qint64 m_end;
         QString *m_error;

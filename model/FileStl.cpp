@@ -4,15 +4,19 @@
 #include "model/TextEscape.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtEndian>
 #include <climits>
 #include <cstring>
+#include <new>
 
 namespace {
 
 using StlLayout::facetBytes;
 using StlLayout::firstFacet;
 using StlLayout::headerBytes;
+// Memory a load takes per facet beyond the file image: its triangle and the slicing's indices.
+const qint64 bytesPerFacet = qint64(sizeof(TriangleStl)) + 3 * qint64(sizeof(int));
 // Facets are indexed by int; the largest file whose facets all fit, trailing bytes included.
 const qint64 maxFileSize = firstFacet + facetBytes * INT_MAX + facetBytes - 1;
 
@@ -35,6 +39,12 @@ bool cancelled(const QString &fileName, QString *error)
     return false;
 }
 
+// What a load that ran out of memory was doing, for notEnoughMemory.
+QString loading(const QString &fileName)
+{
+    return QStringLiteral("load \"%1\"").arg(escapeText(QDir::toNativeSeparators(fileName)));
+}
+
 } // namespace
 
 FileStl::FileStl()
@@ -45,10 +55,16 @@ FileStl::FileStl()
 
 bool FileStl::load(const QString &fileName, QString *error, Progress *progress)
 {
+    return loadLocal(QFile::encodeName(fileName), error, progress);
+}
+
+bool FileStl::loadLocal(const QByteArray &localName, QString *error, Progress *progress)
+{
     if (progress)
         progress->setRunning(true);
     Image image;
-    if (read(fileName, maxFileSize, image, error, stage(progress, 0, 50)) &&
+    const QString fileName = QFile::decodeName(localName);
+    if (read(localName, escapeText(localName), maxFileSize, image, error, stage(progress, 0, 50)) &&
         parse(image, fileName, error, progress))
         return true;
     if (progress)
@@ -63,8 +79,7 @@ bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &
     image.bytes = allocate(size);
     if (!image.bytes) {
         if (error)
-            *error = QStringLiteral("Not enough memory to load \"%1\".")
-                         .arg(escapeText(QDir::toNativeSeparators(fileName)));
+            *error = notEnoughMemory(loading(fileName), size);
         return false;
     }
     if (size > 0)
@@ -74,6 +89,24 @@ bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &
 }
 
 bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progress *progress)
+{
+    // Counted in facets of the binary layout, which text never has fewer bytes than.
+    qint64 needed = image.size + image.size / facetBytes * bytesPerFacet;
+    try {
+        FileStl next;
+        if (!parseInto(next, image, fileName, error, progress, needed))
+            return false;
+        *this = std::move(next);
+        return true;
+    } catch (const std::bad_alloc &) {
+    }
+    if (error)
+        *error = notEnoughMemory(loading(fileName), needed);
+    return false;
+}
+
+bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QString *error,
+                        Progress *progress, qint64 &needed) const
 {
     const bool binary = image.size >= firstFacet &&
                         firstFacet + facetBytes * qFromLittleEndian<quint32>(
@@ -100,6 +133,7 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
     const Report report = stage(progress, built, 100);
 
     const qint64 count = image.size < firstFacet ? 0 : (image.size - firstFacet) / facetBytes;
+    needed = image.size + count * bytesPerFacet;
     if (count > INT_MAX) {
         if (error)
             *error = QStringLiteral("Cannot load \"%1\": it holds %2 facets, more than the %3 a "
@@ -135,10 +169,33 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
     if (progress)
         progress->setRunning(false);
 
-    adopt(image, fileName);
-    m_triangles.swap(triangles);
-    recompute();
+    // Everything the load changes, sliced with the current model's settings, so that running
+    // out of memory before the end leaves the current model as it was.
+    next.m_colorScales = m_colorScales;
+    next.m_colorScaleIndex = m_colorScaleIndex;
+    next.m_valueMode = m_valueMode;
+    next.m_revision = m_revision;
+    next.m_geometryRevision = m_geometryRevision;
+    next.m_colorRevision = m_colorRevision;
+    next.m_normalRevision = m_normalRevision;
+    next.m_sliceRevision = m_sliceRevision;
+    next.m_smoothPointCount = m_smoothPointCount;
+    next.adopt(image, fileName);
+    next.m_triangles.swap(triangles);
+    next.recompute();
+    if (!next.m_sliceError.isEmpty()) {
+        if (error)
+            *error = notEnoughMemory(loading(fileName), needed);
+        return false;
+    }
     return true;
+}
+
+QString FileStl::notEnoughMemory(const QString &what, qint64 bytes)
+{
+    return QStringLiteral("Not enough memory to %1: it needs about %2 MB.")
+        .arg(what)
+        .arg(qMax<qint64>(1, (bytes + 999999) / 1000000));
 }
 
 QString FileStl::header() const

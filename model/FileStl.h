@@ -31,6 +31,10 @@ public:
     // old one; what follows (the recompute) runs after its setRunning(false).
     [[nodiscard]] bool load(const QString &fileName, QString *error = nullptr,
                             Progress *progress = nullptr);
+    // The same for a name as the file system holds it, whose bytes need not be valid UTF-8 and
+    // so may have no QString that names the file; messages show such bytes escaped.
+    [[nodiscard]] bool loadLocal(const QByteArray &localName, QString *error = nullptr,
+                                 Progress *progress = nullptr);
     // The same as load for bytes already in memory; fileName is only recorded and reported.
     [[nodiscard]] bool loadImage(const unsigned char *bytes, qint64 size, const QString &fileName,
                                  QString *error = nullptr);
@@ -70,8 +74,12 @@ public:
     static constexpr int maximumSliceCount = 1000;
     // The slices every load and transform computes.
     static constexpr int defaultSliceCount = 50;
-    // Cuts the model by count evenly spaced horizontal planes; returns the time it took.
+    // Cuts the model by count evenly spaced horizontal planes; returns the time it took, or,
+    // when memory ran out, sliceError(): the model then has no slices.
     QString slice(int count);
+    // Empty unless the last slicing (a load's or transform's too) ran out of memory; then the
+    // message to show.
+    QString sliceError() const { return m_sliceError; }
 
     // Rotates about the x (0), y (1) or z (any other) axis through the origin, in place
     // in the file image, then recomputes.
@@ -79,7 +87,8 @@ public:
     // Multiplies vertices and facet normals per axis, in place, then recomputes.
     void scale(float sx, float sy, float sz);
     // Gives every vertex the sum of the shading normals of all facets meeting there. Reports
-    // to progress (may be nullptr), which can cancel; returns the message to show.
+    // to progress (may be nullptr), which can cancel; returns the message to show. Running out
+    // of memory leaves the normals as they were and says how much was needed.
     QString smooth(Progress *progress);
     // How many distinct points the last completed smoothing found.
     int smoothPointCount() const { return m_smoothPointCount; }
@@ -98,16 +107,24 @@ public:
     // outside the model can tell that it is out of date.
     quint64 revision() const { return m_revision; }
 
+    // "Not enough memory to <what>: it needs about N MB."
+    static QString notEnoughMemory(const QString &what, qint64 bytes);
+
     // Milliseconds as elapsed-time text: "0.500 s", "1:1.500", "1:2:3.004", "1d 1:1:1.004".
     static QString formatElapsed(qint64 ms);
 
 private:
     // Turns image into the binary layout (importing ASCII text), builds its triangles and
-    // makes both current; nothing changes on failure.
+    // makes both current; nothing changes on failure, running out of memory included.
     [[nodiscard]] bool parse(Image &image, const QString &fileName, QString *error,
                              Progress *progress = nullptr);
+    // parse's work, building the new model in next; needed follows the bytes it will take.
+    [[nodiscard]] bool parseInto(FileStl &next, Image &image, const QString &fileName,
+                                 QString *error, Progress *progress, qint64 &needed) const;
     // Brings every derived value up to date after the geometry changed.
     void recompute();
+    // slice's work; false when memory ran out. needed follows the bytes it will take.
+    [[nodiscard]] bool cutSlices(int count, qint64 &needed);
     void computeBounds();
     void computeColors();
     void computeTexCoords();
@@ -125,6 +142,8 @@ private:
     // How many leading bytes of utf8 fit in limit bytes without splitting a character.
     static int utf8Prefix(const QByteArray &utf8, int limit);
 
+    // A load builds a new model and moves it in: parseInto carries over what outlives a load,
+    // the colour settings and the revisions.
     bool m_smoothed = false;
     float m_radiusMax = 0.0f;
     float m_radiusMin = 0.0f;
@@ -145,5 +164,6 @@ private:
     quint64 m_normalRevision = 0;
     quint64 m_sliceRevision = 0;
     std::vector<std::shared_ptr<SliceStl>> m_slices;
+    QString m_sliceError;
     std::vector<std::shared_ptr<ColorScale>> m_colorScales;
 };

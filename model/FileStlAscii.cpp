@@ -415,8 +415,9 @@ bool FileStl::importAscii(const Image &text, Image &binary, const QString &fileN
     Bytes out = allocate(firstFacet + text.size);
     if (!out) {
         if (error)
-            *error = QStringLiteral("Not enough memory to load \"%1\".")
-                         .arg(escapeText(QDir::toNativeSeparators(fileName)));
+            *error = notEnoughMemory(
+                QStringLiteral("load \"%1\"").arg(escapeText(QDir::toNativeSeparators(fileName))),
+                firstFacet + text.size);
         return false;
     }
     const char *begin = reinterpret_cast<const char *>(text.bytes.get());

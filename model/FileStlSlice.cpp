@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -39,6 +40,23 @@ QString FileStl::slice(int count)
 {
     QElapsedTimer timer;
     timer.start();
+    m_sliceError.clear();
+    qint64 needed = 0;
+    bool cut = false;
+    try {
+        cut = cutSlices(count, needed);
+    } catch (const std::bad_alloc &) {
+    }
+    if (!cut) {
+        std::vector<std::shared_ptr<SliceStl>>().swap(m_slices);
+        m_sliceError = notEnoughMemory(QStringLiteral("cut %1 slices").arg(count), needed);
+        return m_sliceError;
+    }
+    return formatElapsed(timer.elapsed());
+}
+
+bool FileStl::cutSlices(int count, qint64 &needed)
+{
     const size_t planes = size_t(std::max(count, 0));
     m_slices.clear();
     ++m_sliceRevision;
@@ -46,7 +64,7 @@ QString FileStl::slice(int count)
     for (size_t i = 0; i < planes; ++i)
         m_slices.push_back(std::make_shared<SliceStl>());
     if (!isLoaded() || planes == 0)
-        return formatElapsed(timer.elapsed());
+        return true;
 
     // The heights, accumulated in single precision from plane to plane exactly as a walk
     // up the planes would; they never decrease, or are all NaN, so each triangle needs
@@ -59,13 +77,14 @@ QString FileStl::slice(int count)
         z = z + step;
     }
     if (std::isnan(heights.front()))
-        return formatElapsed(timer.elapsed());
+        return true;
 
     // The planes each triangle spans, first to last; first > last when none. An edge with
     // a NaN height is never hit, so the span covers the other edges only.
     const size_t n = m_triangles.size();
+    needed = qint64(n) * 3 * qint64(sizeof(int));
     std::vector<int> firstPlane(n), lastPlane(n);
-    forEachPart(n, partCount(n), [&](int, size_t begin, size_t end) {
+    const bool spanned = forEachPart(n, partCount(n), [&](int, size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) {
             const unsigned char *facet = m_triangles[t].facet;
             float low = INFINITY, high = -INFINITY;
@@ -86,12 +105,20 @@ QString FileStl::slice(int count)
                                            1;
         }
     });
+    if (!spanned)
+        return false;
     // Triangles by first plane, in vector order within each plane.
     std::vector<int> start(planes + 1, 0);
+    qint64 crossings = 0;
     for (size_t t = 0; t < n; ++t) {
-        if (firstPlane[t] <= lastPlane[t])
+        if (firstPlane[t] <= lastPlane[t]) {
             ++start[size_t(firstPlane[t]) + 1];
+            crossings += lastPlane[t] - firstPlane[t] + 1;
+        }
     }
+    // A crossing leaves a segment in its slice: its ends, about one point, their search and
+    // the contour's indices.
+    needed += crossings * 64;
     for (size_t i = 0; i < planes; ++i)
         start[i + 1] += start[i];
     std::vector<int> byFirst(static_cast<size_t>(start[planes]));
@@ -119,7 +146,7 @@ QString FileStl::slice(int count)
         return Crossing{t, lastPlane[size_t(t)], readVector(facet + 12), readVector(facet + 24),
                         readVector(facet + 36)};
     };
-    forEachPart(planes, parts, [&](int, size_t begin, size_t end) {
+    return forEachPart(planes, parts, [&](int, size_t begin, size_t end) {
         std::vector<Crossing> active, next;
         std::vector<QVector3D> ends;
         std::vector<int> earlier;
@@ -160,5 +187,4 @@ QString FileStl::slice(int count)
             slice.buildContours();
         }
     });
-    return formatElapsed(timer.elapsed());
 }

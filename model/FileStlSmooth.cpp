@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -70,56 +71,66 @@ QString FileStl::smooth(Progress *progress)
     const size_t expected = n / 2 + 1;
     std::vector<QVector3D> points;
     std::vector<QVector3D> sums;
-    reserveLarge(points, expected);
-    reserveLarge(sums, expected);
     std::vector<int> corner;
-    reserveLarge(corner, 3 * n);
-    corner.resize(3 * n);
-    PointHash hash(PointHash::cellSizeFor(m_triangles));
-    hash.reserve(expected);
-    RecentCorners recent;
-    const size_t ahead = 8;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) {
-            const TriangleStl &later = m_triangles[i + ahead];
-            for (int k = 1; k <= 3; ++k)
-                hash.prefetch(later.vertex(k));
+    try {
+        reserveLarge(points, expected);
+        reserveLarge(sums, expected);
+        reserveLarge(corner, 3 * n);
+        corner.resize(3 * n);
+        PointHash hash(PointHash::cellSizeFor(m_triangles));
+        hash.reserve(expected);
+        RecentCorners recent;
+        const size_t ahead = 8;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + ahead < n) {
+                const TriangleStl &later = m_triangles[i + ahead];
+                for (int k = 1; k <= 3; ++k)
+                    hash.prefetch(later.vertex(k));
+            }
+            const TriangleStl &t = m_triangles[i];
+            const QVector3D normal = t.shadingNormal();
+            for (int k = 0; k < 3; ++k) {
+                const QVector3D p = t.vertex(k + 1);
+                int j = recent.find(p);
+                if (j < 0) {
+                    j = hash.find(points, p);
+                    recent.keep(p, j >= 0 ? j : int(points.size()));
+                }
+                if (j >= 0) {
+                    sums[size_t(j)] += normal;
+                } else {
+                    j = int(points.size());
+                    points.push_back(p);
+                    sums.push_back(normal);
+                    hash.insertNext(points);
+                }
+                corner[3 * i + size_t(k)] = j;
+            }
+            if (progress) {
+                if (interval.elapsed() > 1000) {
+                    progress->setText(
+                        QStringLiteral("Smoothing... %1").arg(formatElapsed(total.elapsed())));
+                    progress->setValue(int(qint64(i) * 100 / qint64(n)));
+                    interval.restart();
+                }
+                if (progress->isStopped()) {
+                    m_smoothed = false;
+                    progress->setRunning(false);
+                    return QStringLiteral("Smoothing... %1").arg(formatElapsed(total.elapsed()));
+                }
+            }
         }
-        const TriangleStl &t = m_triangles[i];
-        const QVector3D normal = t.shadingNormal();
-        for (int k = 0; k < 3; ++k) {
-            const QVector3D p = t.vertex(k + 1);
-            int j = recent.find(p);
-            if (j < 0) {
-                j = hash.find(points, p);
-                recent.keep(p, j >= 0 ? j : int(points.size()));
-            }
-            if (j >= 0) {
-                sums[size_t(j)] += normal;
-            } else {
-                j = int(points.size());
-                points.push_back(p);
-                sums.push_back(normal);
-                hash.insertNext(points);
-            }
-            corner[3 * i + size_t(k)] = j;
-        }
-        if (progress) {
-            if (interval.elapsed() > 1000) {
-                progress->setText(
-                    QStringLiteral("Smoothing... %1").arg(formatElapsed(total.elapsed())));
-                progress->setValue(int(qint64(i) * 100 / qint64(n)));
-                interval.restart();
-            }
-            if (progress->isStopped()) {
-                m_smoothed = false;
-                progress->setRunning(false);
-                return QStringLiteral("Smoothing... %1").arg(formatElapsed(total.elapsed()));
-            }
-        }
+    } catch (const std::bad_alloc &) {
+        // The normals change only below, so they are as they were.
+        m_smoothed = false;
+        if (progress)
+            progress->setRunning(false);
+        return notEnoughMemory(QStringLiteral("smooth"),
+                               qint64(3 * n) * qint64(sizeof(int)) +
+                                   qint64(expected) *
+                                       qint64(2 * sizeof(QVector3D) + 3 * sizeof(int)));
     }
     m_smoothPointCount = int(points.size());
-    hash.release();
     std::vector<QVector3D>().swap(points);
     forEachPart(n, partCount(n), [&](int, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {

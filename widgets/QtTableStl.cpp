@@ -182,7 +182,6 @@ bool QtTableStl::writeText(const std::function<bool(const QString &)> &sink) con
         return true;
     if (!sink(QStringLiteral("Normal\tVertex 1\tVertex 2\tVertex 3\n")))
         return false;
-    const int linesPerPiece = 4096;
     const std::vector<TriangleStl> &triangles = fileStl->triangles();
     QString piece;
     for (size_t first = 0; first < triangles.size(); first += linesPerPiece) {

@@ -28,6 +28,8 @@ public:
     // The same text handed over in pieces of a few thousand lines, so that a very large table
     // never has to be held whole. Stops as soon as sink returns false, and then returns false.
     bool writeText(const std::function<bool(const QString &piece)> &sink) const;
+    // The lines in each piece writeText hands over.
+    static constexpr int linesPerPiece = 4096;
     static QString pointText(const QVector3D &point);
 
     QSize sizeHint() const override;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -338,6 +339,30 @@ private slots:
                  qPrintable(error));
         for (const QChar c : error)
             QVERIFY2(c.isPrint(), qPrintable(error));
+    }
+
+    // A name that is not valid UTF-8 has no QString that names the file; its bytes open it.
+    void nameThatIsNotUtf8()
+    {
+        const QByteArray name = QFile::encodeName(m_dir.path()) + "/cube\xff.stl";
+        const QByteArray bytes = Binary{paddedHeader("bytes"), unitCube(), {}, {}}.bytes();
+        std::FILE *file = std::fopen(name.constData(), "wb");
+        QVERIFY(file);
+        const bool written =
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+        QVERIFY(std::fclose(file) == 0 && written);
+        FileStl stl;
+        QString error;
+        QVERIFY2(stl.loadLocal(name, &error), qPrintable(error));
+        QCOMPARE(stl.triangleCount(), 12);
+        QCOMPARE(image(stl), bytes);
+
+        QVERIFY(!stl.loadLocal(QFile::encodeName(m_dir.path()) + "/gone\xfe.stl", &error));
+        QCOMPARE(error, QStringLiteral("Cannot open \"%1/gone\\xfe.stl\": No such file or "
+                                       "directory.")
+                            .arg(m_dir.path()));
+        QCOMPARE(image(stl), bytes);
+        QVERIFY(std::remove(name.constData()) == 0);
     }
 
     void failedFirstLoadLeavesEmptyModel()

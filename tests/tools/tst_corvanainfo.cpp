@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
 
@@ -20,13 +21,15 @@ struct Run
     QJsonArray array;
 };
 
-// stdoutFile, when given, takes the standard output instead of a pipe.
-Run run(const QStringList &arguments, const QString &stdoutFile = QString())
+// stdoutFile, when given, takes the standard output instead of a pipe; program, when given,
+// runs instead of corvana-info.
+Run run(const QStringList &arguments, const QString &stdoutFile = QString(),
+        const QString &program = QStringLiteral(CORVANA_INFO_PATH))
 {
     QProcess process;
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
-    process.start(QStringLiteral(CORVANA_INFO_PATH), arguments);
+    process.start(program, arguments);
     Run r;
     if (!process.waitForFinished(60000))
         return r;
@@ -252,6 +255,37 @@ private slots:
         const Run option = run({file, QString::fromUtf8("--\x1b[31m")});
         QCOMPARE(option.exitCode, 2);
         QVERIFY2(!hasRawControls(option.err), option.err);
+    }
+
+    // A name that is not valid UTF-8 reaches the program as bytes that open the file, and is
+    // shown with those bytes escaped.
+    void nameThatIsNotUtf8()
+    {
+        const QByteArray bytes = fixtures::toStl(fixtures::cube());
+        const QByteArray name = QFile::encodeName(dir.path()) + "/cube\xff.stl";
+        std::FILE *file = std::fopen(name.constData(), "wb");
+        QVERIFY(file);
+        const bool written =
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+        QVERIFY(std::fclose(file) == 0 && written);
+        // The shell passes the bytes, which QProcess would encode as UTF-8 from a QString.
+        const auto runWithName = [](const QString &octalEscapedName) {
+            return run({"-c",
+                        QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(octalEscapedName),
+                        QStringLiteral(CORVANA_INFO_PATH)},
+                       QString(), QStringLiteral("/bin/sh"));
+        };
+        const Run r = runWithName(dir.filePath("cube\\377.stl"));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json["file"].toString(), dir.filePath("cube\\xff.stl"));
+        QCOMPARE(r.json["triangles"].toInt(), 12);
+
+        const Run missing = runWithName(dir.filePath("gone\\376.stl"));
+        QCOMPARE(missing.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(missing.err),
+                 QStringLiteral("corvana-info: Cannot load \"%1\": there is no such file.\n")
+                     .arg(dir.filePath("gone\\xfe.stl")));
+        QVERIFY(std::remove(name.constData()) == 0);
     }
 
     // A script must not take a cut-off result for a whole one.

@@ -1,3 +1,4 @@
+#include "FailingRealloc.h"
 #include "FileSizeLimit.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
@@ -41,6 +42,8 @@ private slots:
     void saveWritesTheClipboardText();
     void failedSaveIsReported();
     void fullDiskKeepsTheOldFile();
+    void outOfMemoryIsReported_data();
+    void outOfMemoryIsReported();
     void columnsShareTheViewport_data();
     void columnsShareTheViewport();
     void cellsDrawnOnlyWithVisibleCentre();
@@ -357,6 +360,65 @@ void TestDialogTable::fullDiskKeepsTheOldFile()
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
     QCOMPARE(readFile(path), QByteArray("old text"));
+}
+
+void TestDialogTable::outOfMemoryIsReported_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("copy")
+        << "Copy to clipboard"
+        << "^Not enough memory to copy the model data: it needs about [1-9][0-9]* MB\\.$";
+    QTest::newRow("save") << "Save to text file..."
+                          << "^Cannot save .*old\\.txt:\\nNot enough memory to write the text: "
+                             "it needs about [1-9][0-9]* MB\\.$";
+}
+
+void TestDialogTable::outOfMemoryIsReported()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    if (!failingRealloc::isAvailable())
+        QSKIP("the sanitizer's allocator cannot be made to fail here");
+    // Text of more than a few hundred kilobytes, already in its first piece.
+    QVERIFY(load(QVector<Facet>(5000, singleTriangle().first())));
+    QtDialogTable dialog(view);
+    QPushButton *pushButton = nullptr;
+    for (QPushButton *candidate : dialog.findChildren<QPushButton *>())
+        if (candidate->text() == button)
+            pushButton = candidate;
+    QVERIFY(pushButton);
+    QApplication::clipboard()->setText("before");
+    const QString path = dir.filePath("old.txt");
+    QVERIFY(writeFile(path, "old text"));
+
+    QString shown;
+    // Memory comes back before the message, which needs some of its own to show.
+    const ModalAnswers::Answer report = [&shown](QWidget *box) {
+        failingRealloc::never();
+        keepText (&shown)(box);
+    };
+    const size_t large = 256 * 1024;
+    // The file dialog and the question about replacing the file get memory enough; the
+    // failures start once the text is being made.
+    const bool copy = button == "Copy to clipboard";
+    ModalAnswers answers(
+        copy ? std::vector<ModalAnswers::Answer>{report}
+             : std::vector<ModalAnswers::Answer>{chooseFile(path),
+                                                 [large](QWidget *box) {
+                                                     pressButton(QMessageBox::Yes)(box);
+                                                     failingRealloc::failFrom(large);
+                                                 },
+                                                 report});
+    if (copy)
+        failingRealloc::failFrom(large);
+    pushButton->click();
+    failingRealloc::never();
+    QVERIFY(answers.done());
+    QVERIFY2(QRegularExpression(message).match(shown).hasMatch(), qPrintable(shown));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(readFile(path), QByteArray("old text"));
+    QCOMPARE(view->item()->fileStl()->triangleCount(), 5000);
 }
 
 void TestDialogTable::columnsShareTheViewport_data()

@@ -5,11 +5,11 @@
 #include "model/TextEscape.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,34 +27,37 @@ double milliseconds(const QElapsedTimer &timer)
     return std::round(double(timer.nsecsElapsed()) / 1e3) / 1e3;
 }
 
-QString quoted(const QString &fileName)
+QString quoted(const QByteArray &localName)
 {
-    return QLatin1Char('"') + escapeText(fileName) + QLatin1Char('"');
+    return QLatin1Char('"') + escapeText(localName) + QLatin1Char('"');
 }
 
 // The cases the model would load as an empty model or report only in the system's words.
-bool checkFile(const QString &fileName, QString *error)
+bool checkFile(const QByteArray &localName, QString *error)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() && !info.isSymLink()) {
-        *error = QStringLiteral("Cannot load %1: there is no such file.").arg(quoted(fileName));
+    struct stat info;
+    if (::stat(localName.constData(), &info) != 0) {
+        // A dangling link is left to the load, which says why it cannot be opened.
+        if (::lstat(localName.constData(), &info) == 0)
+            return true;
+        *error = QStringLiteral("Cannot load %1: there is no such file.").arg(quoted(localName));
         return false;
     }
-    if (info.isDir()) {
-        *error = QStringLiteral("Cannot load %1: it is a directory.").arg(quoted(fileName));
+    if (S_ISDIR(info.st_mode)) {
+        *error = QStringLiteral("Cannot load %1: it is a directory.").arg(quoted(localName));
         return false;
     }
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         return true;
-    if (info.size() == 0) {
-        *error = QStringLiteral("Cannot load %1: the file is empty.").arg(quoted(fileName));
+    if (info.st_size == 0) {
+        *error = QStringLiteral("Cannot load %1: the file is empty.").arg(quoted(localName));
         return false;
     }
-    if (info.size() < minimumFileSize) {
+    if (info.st_size < minimumFileSize) {
         *error = QStringLiteral("Cannot load %1: at %2 bytes it is shorter than the %3 bytes of "
                                 "an STL header and facet count.")
-                     .arg(quoted(fileName))
-                     .arg(info.size())
+                     .arg(quoted(localName))
+                     .arg(qint64(info.st_size))
                      .arg(minimumFileSize);
         return false;
     }
@@ -97,15 +100,15 @@ QJsonValue jsonNumber(float value)
     return std::strtod(text, nullptr);
 }
 
-bool describeFile(const QString &fileName, const InfoOptions &options, QJsonObject *report,
+bool describeFile(const QByteArray &localName, const InfoOptions &options, QJsonObject *report,
                   QString *error)
 {
-    if (!checkFile(fileName, error))
+    if (!checkFile(localName, error))
         return false;
     FileStl model;
     QElapsedTimer timer;
     timer.start();
-    if (!model.load(fileName, error))
+    if (!model.loadLocal(localName, error))
         return false;
     QJsonObject timings{{"load", milliseconds(timer)},
                         {"recompute", std::round(model.recomputeMilliseconds() * 1e3) / 1e3}};
@@ -119,9 +122,18 @@ bool describeFile(const QString &fileName, const InfoOptions &options, QJsonObje
         model.slice(*options.slices);
         timings.insert("slice", milliseconds(timer));
     }
+    // The transforms slice too; a later slicing that fits makes up for one that did not.
+    if (!model.sliceError().isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(quoted(localName), model.sliceError());
+        return false;
+    }
     if (options.smooth) {
         timer.restart();
-        model.smooth(nullptr);
+        const QString smoothed = model.smooth(nullptr);
+        if (!model.isSmoothed()) {
+            *error = QStringLiteral("%1: %2").arg(quoted(localName), smoothed);
+            return false;
+        }
         timings.insert("smooth", milliseconds(timer));
         report->insert("smoothing", QJsonObject{{"uniquePoints", model.smoothPointCount()}});
     }
@@ -131,7 +143,7 @@ bool describeFile(const QString &fileName, const InfoOptions &options, QJsonObje
         if (!checkMesh(model, check)) {
             *error =
                 QStringLiteral("Cannot check %1: it has more facets than the check can number.")
-                    .arg(quoted(fileName));
+                    .arg(quoted(localName));
             return false;
         }
         timings.insert("check", milliseconds(timer));
@@ -152,7 +164,7 @@ bool describeFile(const QString &fileName, const InfoOptions &options, QJsonObje
     if (options.output && !model.write(*options.output, error))
         return false;
 
-    report->insert("file", escapeText(fileName));
+    report->insert("file", escapeText(localName));
     report->insert("bytes", model.size());
     report->insert("triangles", model.triangleCount());
     report->insert("header", escapeText(model.headerText()));

@@ -5,10 +5,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-// Loads one file, applies the options and describes the result as a JSON object. False, with
-// one line naming the file and the reason in *error, when the file cannot be loaded or the
-// output written.
-[[nodiscard]] bool describeFile(const QString &fileName, const InfoOptions &options,
+// Loads one file, named by the bytes the command line gave, applies the options and describes
+// the result as a JSON object. False, with one line naming the file and the reason in *error,
+// when the file cannot be loaded, its work does not fit in memory or the output cannot be
+// written.
+[[nodiscard]] bool describeFile(const QByteArray &localName, const InfoOptions &options,
                                 QJsonObject *report, QString *error);
 
 // A float as the shortest decimal that reads back as the same float, through a double; JSON

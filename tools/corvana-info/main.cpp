@@ -5,6 +5,7 @@
 #include "tools/corvana-info/InfoReport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cerrno>
@@ -33,6 +34,21 @@ bool writeOut(const QByteArray &bytes)
     return written;
 }
 
+// The files' names as the command line gave them. arguments() decodes them, and a name that
+// is not valid UTF-8 decodes to a string that names no file; positional arguments keep their
+// order, so each file is the next argument that decodes to it.
+QList<QByteArray> localNames(const QStringList &files, int argc, char *argv[])
+{
+    QList<QByteArray> names;
+    int next = 1;
+    for (const QString &file : files) {
+        while (next < argc && QFile::decodeName(argv[next]) != file)
+            ++next;
+        names << (next < argc ? QByteArray(argv[next++]) : QFile::encodeName(file));
+    }
+    return names;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -58,7 +74,7 @@ int main(int argc, char *argv[])
     const InfoOptions &options = commandLine.options();
     QJsonArray reports;
     bool loaded = true;
-    for (const QString &file : options.files) {
+    for (const QByteArray &file : localNames(options.files, argc, argv)) {
         QJsonObject report;
         QString error;
         if (describeFile(file, options, &report, &error))
