@@ -112,8 +112,8 @@ enum Shown
 // Puts the item in the display mode a benchmark row names.
 void show(QvItemGLStl *item, int shown)
 {
-    const int modes[] = {QvItemGL::ModePoint, QvItemGL::ModeMesh,  QvItemGL::ModeSolid,
-                         QvItemGL::ModeSolid, QvItemGL::ModeSolid, QvItemGL::ModeSlice,
+    const int modes[] = {QvItemGL::ModePoint, QvItemGL::ModeMesh,      QvItemGL::ModeSolid,
+                         QvItemGL::ModeSolid, QvItemGL::ModeSolid,     QvItemGL::ModeSlice,
                          QvItemGL::ModeSolid, QvItemGL::ModeScientific};
     item->setMode(modes[shown]);
     item->setSmoothing(shown == Smoothing);
