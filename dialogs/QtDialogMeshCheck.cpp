@@ -120,7 +120,8 @@ void QtDialogMeshCheck::refresh(Progress *progress)
         const float volume = model->volume();
         MeshCheck check;
         MeshProblems problems;
-        const bool done = loaded && checkMesh(*model, check, progress, &problems);
+        QString error;
+        const bool done = loaded && checkMesh(*model, check, progress, &problems, &error);
         // The check served the user interface, which may have closed this dialog.
         if (!alive)
             return;
@@ -128,7 +129,9 @@ void QtDialogMeshCheck::refresh(Progress *progress)
         progress = nullptr;
         if (!done) {
             showFigures(nullptr, 0);
-            labelVerdict->setText(loaded ? tr("The check was cancelled.") : tr("No model loaded."));
+            labelVerdict->setText(!loaded            ? tr("No model loaded.")
+                                  : !error.isEmpty() ? error
+                                                     : tr("The check was cancelled."));
             view->problemOverlay()->clear();
             continue;
         }

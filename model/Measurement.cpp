@@ -3,6 +3,7 @@
 #include "model/FileStl.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -14,13 +15,20 @@ QString number(double value)
 
 } // namespace
 
-void Measurement::prepare(const FileStl &model)
+bool Measurement::prepare(const FileStl &model)
 {
     follow(model);
     if (m_indexBuilt)
-        return;
-    m_index.build(model.triangles());
+        return true;
+    try {
+        m_index.build(model.triangles());
+    } catch (const std::bad_alloc &) {
+        // The index grows with the model; without room, picking finds nothing.
+        m_index.clear();
+        return false;
+    }
     m_indexBuilt = true;
+    return true;
 }
 
 bool Measurement::isPrepared(const FileStl &model) const
@@ -30,7 +38,8 @@ bool Measurement::isPrepared(const FileStl &model) const
 
 bool Measurement::pick(const FileStl &model, const Vec3d &origin, const Vec3d &direction)
 {
-    prepare(model);
+    if (!prepare(model))
+        return false;
     const RayHit hit = m_index.nearestHit(origin, direction);
     if (!hit.hit)
         return false;

@@ -13,10 +13,12 @@ class Measurement
 {
 public:
     // Adds the nearest surface point along the ray, which is in model coordinates; a third
-    // point starts a new measurement. Returns false, with nothing changed, when the ray misses.
+    // point starts a new measurement. Returns false, with nothing changed, when the ray misses
+    // or there is no room for the index.
     bool pick(const FileStl &model, const Vec3d &origin, const Vec3d &direction);
     // Builds the index now unless it is up to date, so that the next pick answers at once.
-    void prepare(const FileStl &model);
+    // False when memory ran out; the next call tries again.
+    bool prepare(const FileStl &model);
     bool isPrepared(const FileStl &model) const;
     void clear();
     // Drops the points and the index when the geometry has changed since they were made;

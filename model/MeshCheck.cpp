@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -616,12 +617,11 @@ void Checker::findFlipped()
 
 } // namespace
 
-bool checkMesh(const unsigned char *records, qint64 count, MeshCheck &check, Progress *progress,
-               MeshProblems *problems)
+namespace {
+
+bool runCheck(const unsigned char *records, size_t n, MeshCheck &check, Progress *progress,
+              MeshProblems *problems)
 {
-    const size_t n = size_t(std::max<qint64>(count, 0));
-    if (3 * std::uint64_t(n) >= noVertex)
-        return false;
     Steps steps(progress);
     steps.start();
     Checker checker(records, n, problems);
@@ -645,8 +645,33 @@ bool checkMesh(const unsigned char *records, qint64 count, MeshCheck &check, Pro
     return true;
 }
 
-bool checkMesh(const FileStl &model, MeshCheck &check, Progress *progress, MeshProblems *problems)
+} // namespace
+
+bool checkMesh(const unsigned char *records, qint64 count, MeshCheck &check, Progress *progress,
+               MeshProblems *problems, QString *error)
+{
+    const size_t n = size_t(std::max<qint64>(count, 0));
+    if (3 * std::uint64_t(n) >= noVertex) {
+        if (error)
+            *error = QStringLiteral("The mesh has more facets than the check can number.");
+        return false;
+    }
+    try {
+        return runCheck(records, n, check, progress, problems);
+    } catch (const std::bad_alloc &) {
+        // The check's tables grow with the facets; a model that fits may still leave no room
+        // for them, and the model itself must stay usable.
+        if (progress)
+            progress->setRunning(false);
+        if (error)
+            *error = QStringLiteral("Not enough memory to check the mesh.");
+        return false;
+    }
+}
+
+bool checkMesh(const FileStl &model, MeshCheck &check, Progress *progress, MeshProblems *problems,
+               QString *error)
 {
     const unsigned char *records = model.data() ? model.data() + firstRecord : nullptr;
-    return checkMesh(records, model.triangleCount(), check, progress, problems);
+    return checkMesh(records, model.triangleCount(), check, progress, problems, error);
 }

@@ -6,6 +6,7 @@
 
 class FileStl;
 class Progress;
+class QString;
 
 // What is wrong with a triangle mesh, by fixed definitions so that figures can be compared
 // across tools and files:
@@ -52,9 +53,11 @@ struct MeshProblems
 // and, when problems is given, locates what it found. The records are read before the first
 // report to progress, which serves the user interface: the caller may change or free them
 // once a report has come. Returns false, leaving check and problems alone, when progress asked
-// to stop or the mesh has more corners than 32-bit indices can number.
+// to stop, the mesh has more corners than 32-bit indices can number, or memory ran out; for the
+// last two, error (when given) says which.
 [[nodiscard]] bool checkMesh(const unsigned char *records, qint64 count, MeshCheck &check,
-                             Progress *progress = nullptr, MeshProblems *problems = nullptr);
+                             Progress *progress = nullptr, MeshProblems *problems = nullptr,
+                             QString *error = nullptr);
 // The same for the facets of the model's file image, in file order.
 [[nodiscard]] bool checkMesh(const FileStl &model, MeshCheck &check, Progress *progress = nullptr,
-                             MeshProblems *problems = nullptr);
+                             MeshProblems *problems = nullptr, QString *error = nullptr);

@@ -4,6 +4,7 @@
 #include "FailingNew.h"
 #include "ModelCompare.h"
 #include "model/FileStl.h"
+#include "model/Measurement.h"
 #include "tools/corvana-info/InfoReport.h"
 
 #include <QRegularExpression>
@@ -222,6 +223,29 @@ private slots:
     }
 
     // What corvana-info reports for each file: a message, never a crash.
+    void measuringWithoutRoomPicksNothing()
+    {
+        FileStl model;
+        QVERIFY(loadMesh(model, largeMesh()));
+        const QVector3D c = model.triangles().front().centroid;
+        const Vec3d origin{c.x(), c.y(), c.z() + 1000.0};
+        const Vec3d down{0.0, 0.0, -1.0};
+        Measurement measurement;
+        int k = 0;
+        for (;; ++k) {
+            failingNew::failAfter(k);
+            const bool picked = measurement.pick(model, origin, down);
+            failingNew::never();
+            if (picked)
+                break;
+            QVERIFY(failingNew::failures() > 0);
+            QCOMPARE(measurement.pointCount(), 0);
+            QVERIFY(!measurement.isPrepared(model));
+        }
+        QVERIFY2(k >= 1, qPrintable(QString::number(k)));
+        QCOMPARE(measurement.pointCount(), 1);
+    }
+
     void infoReportsEveryShortage()
     {
         const QString file = dir.filePath("torus.stl");
@@ -231,6 +255,7 @@ private slots:
         options.rotate = std::make_pair(2, 30.0f);
         options.slices = 200;
         options.smooth = true;
+        options.check = true;
         QSet<QString> stages;
         int k = 0;
         for (;; ++k) {
@@ -242,15 +267,15 @@ private slots:
             if (described)
                 break;
             const QRegularExpression pattern(
-                QStringLiteral("^(\"%1\": )?Not enough memory to (load \"%1\"|cut (50|200) slices|"
-                               "smooth): it needs about [1-9][0-9]* MB\\.$")
+                QStringLiteral("^(\"%1\": )?Not enough memory to ((load \"%1\"|cut (50|200) "
+                               "slices|smooth): it needs about [1-9][0-9]* MB|check the mesh)\\.$")
                     .arg(QRegularExpression::escape(file)));
             const QRegularExpressionMatch match = pattern.match(error);
             QVERIFY2(match.hasMatch(), qPrintable(error));
-            stages.insert(match.captured(2).section(' ', 0, 0));
+            stages.insert(match.captured(2).section(' ', 0, 0).remove(':'));
         }
         // Each of the stages ran out of memory at some k.
-        QCOMPARE(stages, (QSet<QString>{"load", "cut", "smooth"}));
+        QCOMPARE(stages, (QSet<QString>{"load", "cut", "smooth", "check"}));
     }
 
 private:

@@ -140,10 +140,9 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
     if (options.check) {
         timer.restart();
         MeshCheck check;
-        if (!checkMesh(model, check)) {
-            *error =
-                QStringLiteral("Cannot check %1: it has more facets than the check can number.")
-                    .arg(quoted(localName));
+        QString why;
+        if (!checkMesh(model, check, nullptr, nullptr, &why)) {
+            *error = QStringLiteral("%1: %2").arg(quoted(localName), why);
             return false;
         }
         timings.insert("check", milliseconds(timer));
