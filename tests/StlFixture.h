@@ -114,6 +114,13 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+inline bool writeStl(const QString &path, const QVector<Facet> &facets)
+{
+    Binary file;
+    file.facets = facets;
+    return writeFile(path, file.bytes());
+}
+
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);

@@ -81,14 +81,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        StlFixture::Binary cube;
-        cube.facets = StlFixture::unitCube();
         cubePath = dir.filePath("cube.stl");
-        QVERIFY(StlFixture::writeFile(cubePath, cube.bytes()));
-        StlFixture::Binary triangle;
-        triangle.facets = StlFixture::singleTriangle();
+        QVERIFY(StlFixture::writeStl(cubePath, StlFixture::unitCube()));
         trianglePath = dir.filePath("triangle.stl");
-        QVERIFY(StlFixture::writeFile(trianglePath, triangle.bytes()));
+        QVERIFY(StlFixture::writeStl(trianglePath, StlFixture::singleTriangle()));
     }
 
     void opensEachKindOnce_data()

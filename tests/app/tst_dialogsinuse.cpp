@@ -137,14 +137,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        StlFixture::Binary cube;
-        cube.facets = StlFixture::unitCube();
         cubePath = dir.filePath("cube.stl");
-        QVERIFY(StlFixture::writeFile(cubePath, cube.bytes()));
-        StlFixture::Binary shape;
-        shape.facets = figurine(96, 40);
+        QVERIFY(StlFixture::writeStl(cubePath, StlFixture::unitCube()));
         figurinePath = dir.filePath("figurine.stl");
-        QVERIFY(StlFixture::writeFile(figurinePath, shape.bytes()));
+        QVERIFY(StlFixture::writeStl(figurinePath, figurine(96, 40)));
     }
 
     void typedValueAndReturnApply_data()

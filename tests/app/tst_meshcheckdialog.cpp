@@ -82,10 +82,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        StlFixture::Binary cube;
-        cube.facets = StlFixture::unitCube();
         cubePath = dir.filePath("cube.stl");
-        QVERIFY(StlFixture::writeFile(cubePath, cube.bytes()));
+        QVERIFY(StlFixture::writeStl(cubePath, StlFixture::unitCube()));
         // The cube without its last facet and with its first one turned over.
         StlFixture::Binary open;
         open.facets = StlFixture::unitCube();

@@ -113,10 +113,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        StlFixture::Binary model;
-        model.facets = pyramid();
         pyramidPath = dir.filePath("pyramid.stl");
-        QVERIFY(StlFixture::writeFile(pyramidPath, model.bytes()));
+        QVERIFY(StlFixture::writeStl(pyramidPath, pyramid()));
     }
 
     void standardViews_data()

@@ -57,14 +57,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        StlFixture::Binary cube;
-        cube.facets = StlFixture::unitCube();
         cubePath = dir.filePath("cube.stl");
-        QVERIFY(StlFixture::writeFile(cubePath, cube.bytes()));
+        QVERIFY(StlFixture::writeStl(cubePath, StlFixture::unitCube()));
 
-        StlFixture::Binary small;
-        small.facets = strip(3);
-        QVERIFY(StlFixture::writeFile(dir.filePath("small.stl"), small.bytes()));
+        QVERIFY(StlFixture::writeStl(dir.filePath("small.stl"), strip(3)));
         QVERIFY(StlFixture::writeFile(dir.filePath("text.stl"), StlFixture::ascii(strip(9000))));
     }
 

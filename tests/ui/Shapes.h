@@ -45,9 +45,4 @@ inline QVector<StlFixture::Facet> torus(float major, float minor, int around, in
     return facets;
 }
 
-inline bool writeStl(const QString &path, const QVector<StlFixture::Facet> &facets)
-{
-    StlFixture::Binary file;
-    file.facets = facets;
-    return StlFixture::writeFile(path, file.bytes());
-}
+using StlFixture::writeStl;
