@@ -87,7 +87,7 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
         ok &= fill<Vec3>(m_smoothNormals, model.normalRevision(), corners,
                          [&](Vec3 *out, size_t first, size_t last) {
                              for (size_t c = first; c < last; ++c)
-                                 out[c] = vec3(triangles[c / 3].normals[c % 3]);
+                                 out[c] = vec3(model.vertexNormal(c / 3, int(c % 3)));
                          });
     } else {
         ok &= fill<Vec3>(m_facetNormals, geometry, corners,
@@ -99,16 +99,18 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
     if (texturing) {
         ok &= fill<Vec2>(m_texCoords, geometry, corners, [&](Vec2 *out, size_t first, size_t last) {
             for (size_t c = first; c < last; ++c) {
-                const float *st = triangles[c / 3].texCoords[c % 3];
-                out[c] = {st[0], st[1]};
+                const QVector2D st = model.texCoord(triangles[c / 3].vertex(int(c % 3) + 1));
+                out[c] = {st.x(), st.y()};
             }
         });
     }
     if (coloring) {
+        const ColorScale &scale = *model.colorScale();
         ok &= fill<Rgba>(
             m_colors, model.colorRevision(), corners, [&](Rgba *out, size_t first, size_t last) {
                 for (size_t c = first; c < last; ++c) {
-                    const QRgb rgb = triangles[c / 3].colors[c % 3].rgba();
+                    const QRgb rgb =
+                        scale.rgbAt(model.colorValue(triangles[c / 3].vertex(int(c % 3) + 1)));
                     out[c] = {uchar(qRed(rgb)), uchar(qGreen(rgb)), uchar(qBlue(rgb)), 255};
                 }
             });
@@ -244,7 +246,7 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
                          [&](Vec3 *out, size_t first, size_t last) {
                              for (size_t p = first; p < last; ++p) {
                                  const quint32 c = m_firstCorners[p];
-                                 out[p] = vec3(triangles[c / 3].normals[c % 3]);
+                                 out[p] = vec3(model.vertexNormal(c / 3, int(c % 3)));
                              }
                          });
     } else {
@@ -255,14 +257,14 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
                          });
     }
     if (texturing) {
-        ok &= fill<Vec2>(m_pointTexCoords, geometry, count,
-                         [&](Vec2 *out, size_t first, size_t last) {
-                             for (size_t p = first; p < last; ++p) {
-                                 const quint32 c = m_firstCorners[p];
-                                 const float *st = triangles[c / 3].texCoords[c % 3];
-                                 out[p] = {st[0], st[1]};
-                             }
-                         });
+        ok &= fill<Vec2>(
+            m_pointTexCoords, geometry, count, [&](Vec2 *out, size_t first, size_t last) {
+                for (size_t p = first; p < last; ++p) {
+                    const quint32 c = m_firstCorners[p];
+                    const QVector2D st = model.texCoord(triangles[c / 3].vertex(int(c % 3) + 1));
+                    out[p] = {st.x(), st.y()};
+                }
+            });
     }
     return ok;
 }

@@ -6,7 +6,9 @@
 #include "model/SliceStl.h"
 #include "model/TriangleStl.h"
 
+#include <QVector2D>
 #include <QVector3D>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,39 @@ public:
     void setColorScale(int index);
     void setValueMode(int mode);
 
+    // Per corner, what drawing reads, worked out from the geometry when asked.
+    // The value that scientific colouring maps through the scale at point p of the model.
+    float colorValue(const QVector3D &p) const
+    {
+        switch (m_valueMode) {
+        case ValueRadius:
+            return (m_center.distanceToPoint(p) - m_radiusMin) / m_radiusRange;
+        case ValueRangeX:
+            return (p.x() - m_minimum.x()) / m_range.x();
+        case ValueRangeY:
+            return (p.y() - m_minimum.y()) / m_range.y();
+        default:
+            return (p.z() - m_minimum.z()) / m_range.z();
+        }
+    }
+    // Its colour through the current scale.
+    QRgb vertexColor(const QVector3D &p) const { return colorScale()->rgbAt(colorValue(p)); }
+    // The texture coordinates of p: its angle about the z axis over pi, and its height in the
+    // model's z range.
+    QVector2D texCoord(const QVector3D &p) const
+    {
+        return QVector2D(float(std::fabs(std::atan2(double(p.y()), double(p.x()))) / M_PI),
+                         (p.z() - m_minimum.z()) / m_range.z());
+    }
+    // The normal of corner k (0, 1 or 2) of triangle i under smoothing: the sum the last
+    // smoothing of this file found there, kept through rotations and scalings until the next
+    // smoothing; the facet's shading normal before any.
+    QVector3D vertexNormal(size_t i, int k) const
+    {
+        return m_vertexNormals.empty() ? m_triangles[i].shadingNormal()
+                                       : m_vertexNormals[3 * i + size_t(k)];
+    }
+
     const std::vector<std::shared_ptr<SliceStl>> &slices() const { return m_slices; }
     int sliceCount() const { return int(m_slices.size()); }
     // The most slices a user may ask for, in the window or on the command line.
@@ -126,8 +161,6 @@ private:
     // slice's work; false when memory ran out. needed follows the bytes it will take.
     [[nodiscard]] bool cutSlices(int count, qint64 &needed);
     void computeBounds();
-    void computeColors();
-    void computeTexCoords();
     void computeVolume();
 
     // A file is binary when its size matches its count field; otherwise it is ASCII when its
@@ -156,6 +189,8 @@ private:
     QVector3D m_range;
     int m_valueMode = ValueRangeZ;
     std::vector<TriangleStl> m_triangles;
+    // Three per triangle once smoothed, empty before.
+    std::vector<QVector3D> m_vertexNormals;
     int m_smoothPointCount = 0;
     double m_recomputeMilliseconds = 0.0;
     quint64 m_revision = 0;

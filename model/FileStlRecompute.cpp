@@ -10,10 +10,9 @@ void FileStl::recompute()
     m_smoothed = false;
     ++m_geometryRevision;
     ++m_normalRevision;
+    ++m_colorRevision;
     computeBounds();
-    computeColors();
     slice(defaultSliceCount);
-    computeTexCoords();
     computeVolume();
     m_recomputeMilliseconds = double(timer.nsecsElapsed()) / 1e6;
 }

@@ -72,7 +72,9 @@ QString FileStl::smooth(Progress *progress)
     std::vector<QVector3D> points;
     std::vector<QVector3D> sums;
     std::vector<int> corner;
+    std::vector<QVector3D> normals;
     try {
+        reserveLarge(normals, 3 * n);
         reserveLarge(points, expected);
         reserveLarge(sums, expected);
         reserveLarge(corner, 3 * n);
@@ -126,18 +128,18 @@ QString FileStl::smooth(Progress *progress)
         if (progress)
             progress->setRunning(false);
         return notEnoughMemory(QStringLiteral("smooth"),
-                               qint64(3 * n) * qint64(sizeof(int)) +
+                               qint64(3 * n) * qint64(sizeof(int) + sizeof(QVector3D)) +
                                    qint64(expected) *
                                        qint64(2 * sizeof(QVector3D) + 3 * sizeof(int)));
     }
-    m_smoothPointCount = int(points.size());
     std::vector<QVector3D>().swap(points);
-    forEachPart(n, partCount(n), [&](int, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            for (int k = 0; k < 3; ++k)
-                m_triangles[i].normals[k] = sums[size_t(corner[3 * i + size_t(k)])];
-        }
+    normals.resize(3 * n);
+    forEachPart(3 * n, partCount(3 * n), [&](int, size_t begin, size_t end) {
+        for (size_t c = begin; c < end; ++c)
+            normals[c] = sums[size_t(corner[c])];
     });
+    m_smoothPointCount = int(sums.size());
+    m_vertexNormals.swap(normals);
     if (progress) {
         progress->setValue(100);
         progress->setRunning(false);

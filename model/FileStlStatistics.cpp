@@ -85,24 +85,6 @@ void FileStl::computeBounds()
     m_radiusRange = m_radiusMax - m_radiusMin;
 }
 
-void FileStl::computeTexCoords()
-{
-    const float minimumZ = m_minimum.z();
-    const float rangeZ = m_range.z();
-    forEachPart(m_triangles.size(), partCount(m_triangles.size()),
-                [&](int, size_t begin, size_t end) {
-                    for (size_t i = begin; i < end; ++i) {
-                        TriangleStl &t = m_triangles[i];
-                        for (int k = 0; k < 3; ++k) {
-                            const QVector3D v = t.vertex(k + 1);
-                            t.texCoords[k][0] =
-                                float(std::fabs(std::atan2(double(v.y()), double(v.x()))) / M_PI);
-                            t.texCoords[k][1] = (v.z() - minimumZ) / rangeZ;
-                        }
-                    }
-                });
-}
-
 void FileStl::computeVolume()
 {
     // One running float total in vector order: summing in parts would round differently.

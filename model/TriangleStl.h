@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QVector3D>
 #include <QtEndian>
 #include <cmath>
@@ -33,38 +32,13 @@ inline void writeVector(unsigned char *p, const QVector3D &v)
     qToLittleEndian<float>(v.z(), p + 8);
 }
 
-// A vertex colour in four bytes rather than QColor's sixteen: a model of millions of facets
-// holds three per facet. Colours of the scales are opaque, so a zero value is free to mean
-// "not coloured yet" and reads back as an invalid QColor.
-class VertexColor
-{
-public:
-    VertexColor() = default;
-    VertexColor(const QColor &color) : m_rgba(color.isValid() ? color.rgba() : 0) {}
-
-    static VertexColor fromRgba(QRgb rgba)
-    {
-        VertexColor color;
-        color.m_rgba = rgba;
-        return color;
-    }
-
-    operator QColor() const { return isValid() ? QColor::fromRgba(m_rgba) : QColor(); }
-    bool isValid() const { return m_rgba != 0; }
-    QRgb rgba() const { return m_rgba; }
-
-private:
-    QRgb m_rgba = 0;
-};
-
 // One facet of the loaded file. The geometry lives in the file image and is read and
-// written through `facet`, so the image always holds what Save writes.
+// written through `facet`, so the image always holds what Save writes. What drawing alone
+// needs per corner (colours, texture coordinates, smoothed normals) the model works out when
+// asked: kept here, it would triple the memory a model of millions of facets takes.
 struct TriangleStl
 {
     unsigned char *facet = nullptr;
-    VertexColor colors[3];
-    float texCoords[3][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
-    QVector3D normals[3];
     QVector3D centroid;
 
     QVector3D normal() const { return readVector(facet); }

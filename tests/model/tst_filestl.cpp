@@ -112,11 +112,9 @@ private slots:
             QCOMPARE(t.vertex(2), cube[i].v2);
             QCOMPARE(t.vertex(3), cube[i].v3);
             QCOMPARE(t.normal(), cube[i].facetNormal());
-            for (int k = 0; k < 3; ++k) {
-                QCOMPARE(t.normals[k], cube[i].facetNormal());
-                // Colours and texture coordinates come from the recompute after loading.
-                QVERIFY(t.colors[k].isValid());
-            }
+            // Before any smoothing the corners are lit with the facet's normal.
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(stl.vertexNormal(size_t(i), k), cube[i].facetNormal());
             QCOMPARE(t.centroid, (cube[i].v1 + cube[i].v2 + cube[i].v3) / 3.0f);
         }
         QVERIFY(!stl.isSmoothed());

@@ -76,8 +76,9 @@ struct Snapshot
           slices(slicePoints(model)), minimum(model.minimum()), maximum(model.maximum()),
           volume(model.volume())
     {
-        for (const TriangleStl &t : model.triangles())
-            normals.push_back({t.normals[0], t.normals[1], t.normals[2]});
+        for (size_t i = 0; i < model.triangles().size(); ++i)
+            normals.push_back(
+                {model.vertexNormal(i, 0), model.vertexNormal(i, 1), model.vertexNormal(i, 2)});
     }
 
     bool operator==(const Snapshot &o) const

@@ -32,8 +32,9 @@ private:
 std::vector<std::array<QVector3D, 3>> normalsOf(const FileStl &model)
 {
     std::vector<std::array<QVector3D, 3>> normals;
-    for (const TriangleStl &t : model.triangles())
-        normals.push_back({t.normals[0], t.normals[1], t.normals[2]});
+    for (size_t i = 0; i < model.triangles().size(); ++i)
+        normals.push_back(
+            {model.vertexNormal(i, 0), model.vertexNormal(i, 1), model.vertexNormal(i, 2)});
     return normals;
 }
 
@@ -55,11 +56,10 @@ private slots:
         QVERIFY(model.smooth(nullptr).startsWith("Smoothing: "));
         QVERIFY(model.isSmoothed());
         QCOMPARE(model.smoothPointCount(), 4);
-        const TriangleStl &t = model.triangles()[0];
-        QCOMPARE(t.normals[0], first.normal + second.normal);
-        QCOMPARE(t.normals[1], first.normal + second.normal);
-        QCOMPARE(t.normals[2], first.normal);
-        QCOMPARE(model.triangles()[1].normals[2], second.normal);
+        QCOMPARE(model.vertexNormal(0, 0), first.normal + second.normal);
+        QCOMPARE(model.vertexNormal(0, 1), first.normal + second.normal);
+        QCOMPARE(model.vertexNormal(0, 2), first.normal);
+        QCOMPARE(model.vertexNormal(1, 2), second.normal);
     }
 
     // Two facets meeting along the edge from (0, 0, 0) to (1, 0, 0), with unit normals

@@ -101,13 +101,13 @@ private slots:
         QVERIFY(sameBits(model.volume(), s.volume));
         // Texture coordinates: a cylinder about the z axis through the origin.
         for (size_t i = 0; i < mesh.size(); ++i) {
-            const TriangleStl &t = model.triangles()[i];
             const QVector3D v[3] = {mesh[i].a, mesh[i].b, mesh[i].c};
             for (int k = 0; k < 3; ++k) {
                 const float u =
                     float(std::fabs(std::atan2(double(v[k].y()), double(v[k].x()))) / M_PI);
-                QVERIFY(sameBits(t.texCoords[k][0], u));
-                QVERIFY(sameBits(t.texCoords[k][1], (v[k].z() - s.minimum.z()) / s.range.z()));
+                const QVector2D st = model.texCoord(model.triangles()[i].vertex(k + 1));
+                QVERIFY(sameBits(st.x(), u));
+                QVERIFY(sameBits(st.y(), (v[k].z() - s.minimum.z()) / s.range.z()));
             }
         }
     }
@@ -119,10 +119,10 @@ private slots:
         FileStl model;
         QVERIFY(loadMesh(model, flat));
         const TriangleStl &t = model.triangles()[0];
-        QCOMPARE(t.texCoords[0][0], 0.5f);
-        QCOMPARE(t.texCoords[1][0], 0.5f);
-        QCOMPARE(t.texCoords[2][0], 1.0f);
-        QVERIFY(std::isnan(t.texCoords[0][1]));
+        QCOMPARE(model.texCoord(t.vertex(1)).x(), 0.5f);
+        QCOMPARE(model.texCoord(t.vertex(2)).x(), 0.5f);
+        QCOMPARE(model.texCoord(t.vertex(3)).x(), 1.0f);
+        QVERIFY(std::isnan(model.texCoord(t.vertex(1)).y()));
     }
 
     void colors_data()
@@ -158,7 +158,8 @@ private slots:
                     t = (v[k][mode - 1] - s.minimum[mode - 1]) / s.range[mode - 1];
                 else
                     t = (v[k].z() - s.minimum.z()) / s.range.z();
-                QCOMPARE(QColor(model.triangles()[i].colors[k]), ColorScale(scale).colorAt(t));
+                QCOMPARE(QColor(model.vertexColor(model.triangles()[i].vertex(k + 1))),
+                         ColorScale(scale).colorAt(t));
             }
         }
         // Colours follow the stored mode and scale through a transform.
@@ -174,9 +175,10 @@ private slots:
         FileStl model;
         QVERIFY(loadMesh(
             model, {fixtures::facet(QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1))}));
-        QCOMPARE(QColor(model.triangles()[0].colors[0]), QColor(Qt::blue));
+        const TriangleStl &t = model.triangles()[0];
+        QCOMPARE(QColor(model.vertexColor(t.vertex(1))), QColor(Qt::blue));
         model.setColorScale(14);
-        QCOMPARE(QColor(model.triangles()[0].colors[2]), QColor(Qt::black));
+        QCOMPARE(QColor(model.vertexColor(t.vertex(3))), QColor(Qt::black));
         QCOMPARE(model.colorScaleCount(), 15);
         QCOMPARE(model.colorScale(-1)->name(), QString("BGR"));
     }

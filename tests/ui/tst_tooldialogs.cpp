@@ -370,8 +370,8 @@ private slots:
         auto colors = [this] {
             QList<QColor> result;
             for (const TriangleStl &t : model()->triangles())
-                for (int k = 0; k < 3; ++k)
-                    result << t.colors[k];
+                for (int k = 1; k <= 3; ++k)
+                    result << QColor(model()->vertexColor(t.vertex(k)));
             return result;
         };
         // Range Z: the cube's bottom and top take the two ends of the chosen scale.
@@ -382,7 +382,8 @@ private slots:
         const auto scale = model()->colorScale();
         const TriangleStl &first = model()->triangles().front();
         for (int k = 1; k <= 3; ++k)
-            QCOMPARE(QColor(first.colors[k - 1]), scale->colorAt(first.vertex(k).z()));
+            QCOMPARE(QColor(model()->vertexColor(first.vertex(k))),
+                     scale->colorAt(first.vertex(k).z()));
 
         const QList<QColor> byHeight = colors();
         values->setFocus();

@@ -186,10 +186,12 @@ protected:
         for (const quint32 i : order) {
             const TriangleStl &t = triangles[i];
             for (int k = 0; k < 3; ++k) {
-                glTexCoord2fv(t.texCoords[k]);
-                const QVector3D n = stl->isSmoothing() ? t.normals[k] : t.shadingNormal();
-                glNormal3f(n.x(), n.y(), n.z());
                 const QVector3D v = t.vertex(k + 1);
+                const QVector2D st = model.texCoord(v);
+                glTexCoord2f(st.x(), st.y());
+                const QVector3D n =
+                    stl->isSmoothing() ? model.vertexNormal(i, k) : t.shadingNormal();
+                glNormal3f(n.x(), n.y(), n.z());
                 glVertex3f(v.x(), v.y(), v.z());
             }
         }

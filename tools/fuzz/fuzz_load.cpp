@@ -27,8 +27,6 @@ void load(const unsigned char *data, size_t size)
         const QVector3D centroid = (t.vertex(1) + t.vertex(2) + t.vertex(3)) / 3.0f;
         if (centroid == centroid && !(centroid == t.centroid))
             __builtin_trap();
-        if (!(t.normals[0] == t.shadingNormal()))
-            __builtin_trap();
     }
     stl.setHeader(stl.header() + QString::fromUtf8("\xc3\xa9"));
     if (stl.header().toUtf8().size() > StlLayout::headerBytes)
