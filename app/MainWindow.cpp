@@ -175,8 +175,8 @@ QIcon makeIcon(const IconSource &source, const QStyle *style)
         return MainWindow::maskedIcon(QStringLiteral(":/icons/") + QLatin1String(source.name) +
                                       QStringLiteral(".png"));
     case IconSource::Texture:
-        return QIcon(QStringLiteral(":/texture/") + QLatin1String(source.name) +
-                     QStringLiteral(".jpg"));
+        return QIcon(MainWindow::iconPixmap(QPixmap::fromImage(QImage(
+            QStringLiteral(":/texture/") + QLatin1String(source.name) + QStringLiteral(".jpg")))));
     case IconSource::Standard:
         return style->standardIcon(source.standard);
     case IconSource::None:
@@ -389,9 +389,20 @@ void MainWindow::prepareApplication()
 
 QIcon MainWindow::maskedIcon(const QString &fileName)
 {
-    QPixmap pixmap(fileName);
+    // Read through QImage: a pixmap read by name would keep its full size in the pixmap cache.
+    QPixmap pixmap = QPixmap::fromImage(QImage(fileName));
     pixmap.setMask(pixmap.createMaskFromColor(Qt::black, Qt::MaskInColor));
-    return QIcon(pixmap);
+    return QIcon(iconPixmap(pixmap));
+}
+
+QPixmap MainWindow::iconPixmap(const QPixmap &pixmap)
+{
+    // Tool bars and docks show icons far smaller than their images, which at full size would
+    // hold some forty megabytes for as long as the program runs.
+    const int most = 128;
+    if (pixmap.width() <= most && pixmap.height() <= most)
+        return pixmap;
+    return pixmap.scaled(most, most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 void MainWindow::slotMenuFileOpen()

@@ -23,6 +23,8 @@ public:
     static void prepareApplication();
     // The image with its pure black pixels made transparent.
     static QIcon maskedIcon(const QString &fileName);
+    // The pixmap shrunk to the largest size an icon is shown at.
+    static QPixmap iconPixmap(const QPixmap &pixmap);
 
     // How long a load runs before its progress dialog opens, in milliseconds.
     void setLoadProgressDelay(int milliseconds) { loadProgressDelay = milliseconds; }
