@@ -156,10 +156,19 @@ void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
         return;
     const auto &triangles = model.triangles();
     const size_t n = triangles.size();
+    // Kept while the geometry holds: every turn of a blended view needs them all.
+    if (m_centroidGeometry != geometry) {
+        m_centroids = std::vector<QVector3D>(n);
+        forEachPart(n, partCount(n), [&](int, size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i)
+                m_centroids[i] = triangles[i].centroid();
+        });
+        m_centroidGeometry = geometry;
+    }
     std::vector<float> distances(n);
     forEachPart(n, partCount(n), [&](int, size_t first, size_t last) {
         for (size_t i = first; i < last; ++i)
-            distances[i] = triangles[i].centroid.distanceToPoint(eye);
+            distances[i] = m_centroids[i].distanceToPoint(eye);
     });
     sortFarthestFirst(distances, m_order);
     m_orderGeometry = geometry;

@@ -73,6 +73,8 @@ private:
     // Blending's draw order, for the eye and geometry it was sorted for; the index buffers
     // made from it carry the count of sorts as their revision.
     std::vector<quint32> m_order;
+    std::vector<QVector3D> m_centroids;
+    quint64 m_centroidGeometry = 0;
     QVector3D m_orderEye;
     quint64 m_orderGeometry = 0;
     quint64 m_sorts = 0;

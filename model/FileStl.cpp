@@ -154,8 +154,6 @@ bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QS
         if (report && index % reportEvery == 0 && !report(index, count))
             return cancelled(fileName, error);
         t.facet = facet;
-        t.centroid =
-            (readVector(facet + 12) + readVector(facet + 24) + readVector(facet + 36)) / 3.0f;
         facet += facetBytes;
     }
 

@@ -39,11 +39,11 @@ inline void writeVector(unsigned char *p, const QVector3D &v)
 struct TriangleStl
 {
     unsigned char *facet = nullptr;
-    QVector3D centroid;
 
     QVector3D normal() const { return readVector(facet); }
     // k is 1, 2 or 3, as in the file.
     QVector3D vertex(int k) const { return readVector(facet + 12 * k); }
+    QVector3D centroid() const { return (vertex(1) + vertex(2) + vertex(3)) / 3.0f; }
 
     // The normal that lighting and smoothing use. Many exporters write zero normals, some
     // write garbage: a zero or non-finite one gives way to the normal of the vertex order

@@ -115,7 +115,6 @@ private slots:
             // Before any smoothing the corners are lit with the facet's normal.
             for (int k = 0; k < 3; ++k)
                 QCOMPARE(stl.vertexNormal(size_t(i), k), cube[i].facetNormal());
-            QCOMPARE(t.centroid, (cube[i].v1 + cube[i].v2 + cube[i].v3) / 3.0f);
         }
         QVERIFY(!stl.isSmoothed());
     }

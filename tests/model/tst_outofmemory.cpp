@@ -228,7 +228,7 @@ private slots:
     {
         FileStl model;
         QVERIFY(loadMesh(model, largeMesh()));
-        const QVector3D c = model.triangles().front().centroid;
+        const QVector3D c = model.triangles().front().centroid();
         const Vec3d origin{c.x(), c.y(), c.z() + 1000.0};
         const Vec3d down{0.0, 0.0, -1.0};
         Measurement measurement;

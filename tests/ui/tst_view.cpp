@@ -741,19 +741,25 @@ private slots:
         QVERIFY(open(view, fixture("torus.stl", torus(2.0f, 0.7f, 24, 12)), 13.5f));
         view.item()->setBlending(true);
         drag(view, Qt::LeftButton, QPoint(100, 100), QPoint(160, 130));
-        view.grabFramebuffer();
-        const QVector3D eye = view.eyePosition();
-        const auto &triangles = view.fileStl()->triangles();
-        const std::vector<quint32> &order = view.item()->depthOrder();
-        QCOMPARE(int(triangles.size()), 24 * 12 * 2);
-        QCOMPARE(int(order.size()), 24 * 12 * 2);
-        QVector<bool> drawn(int(order.size()), false);
-        for (size_t i = 0; i < order.size(); ++i) {
-            QVERIFY(order[i] < order.size() && !drawn[int(order[i])]);
-            drawn[int(order[i])] = true;
-            if (i > 0)
-                QVERIFY(triangles[order[i - 1]].centroid.distanceToPoint(eye) >=
-                        triangles[order[i]].centroid.distanceToPoint(eye));
+        // A rotated model is sorted where its triangles are now.
+        for (const bool rotated : {false, true}) {
+            if (rotated)
+                view.fileStl()->rotate(90.0f, 0);
+            view.grabFramebuffer();
+            const QVector3D eye = view.eyePosition();
+            const auto &triangles = view.fileStl()->triangles();
+            const std::vector<quint32> &order = view.item()->depthOrder();
+            QCOMPARE(int(triangles.size()), 24 * 12 * 2);
+            QCOMPARE(int(order.size()), 24 * 12 * 2);
+            QVector<bool> drawn(int(order.size()), false);
+            for (size_t i = 0; i < order.size(); ++i) {
+                QVERIFY(order[i] < order.size() && !drawn[int(order[i])]);
+                drawn[int(order[i])] = true;
+                if (i > 0)
+                    QVERIFY2(triangles[order[i - 1]].centroid().distanceToPoint(eye) >=
+                                 triangles[order[i]].centroid().distanceToPoint(eye),
+                             rotated ? "rotated" : "as loaded");
+            }
         }
     }
 
@@ -781,7 +787,7 @@ private slots:
         const std::vector<quint32> &order = view.item()->depthOrder();
         QCOMPARE(order.size(), triangles.size());
         const auto distance = [&](size_t i) {
-            return triangles[order[i]].centroid.distanceToPoint(eye);
+            return triangles[order[i]].centroid().distanceToPoint(eye);
         };
         QVERIFY(std::isnan(distance(order.size() - 1)));
         for (size_t i = 1; i < order.size(); ++i) {

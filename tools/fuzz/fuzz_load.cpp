@@ -17,15 +17,12 @@ void load(const unsigned char *data, size_t size)
                               : (stl.size() - StlLayout::firstFacet) / StlLayout::facetBytes;
     if (stl.triangleCount() != facets)
         __builtin_trap();
-    // Every record points at a whole facet inside the image and was built from it.
+    // Every record points at a whole facet inside the image.
     const unsigned char *first = stl.data() + StlLayout::firstFacet;
     const unsigned char *end = stl.data() + stl.size();
     for (const TriangleStl &t : stl.triangles()) {
         if (t.facet < first || t.facet + StlLayout::facetBytes > end ||
             (t.facet - first) % StlLayout::facetBytes != 0)
-            __builtin_trap();
-        const QVector3D centroid = (t.vertex(1) + t.vertex(2) + t.vertex(3)) / 3.0f;
-        if (centroid == centroid && !(centroid == t.centroid))
             __builtin_trap();
     }
     stl.setHeader(stl.header() + QString::fromUtf8("\xc3\xa9"));
