@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
+#include "model/LargePages.h"
 #include "model/StlLayout.h"
 #include "view/QtWidgetGLStl.h"
 
@@ -177,6 +178,8 @@ BENCHMARK(firstFrame)
 
 int main(int argc, char **argv)
 {
+    // As the program does, so the first frame is timed as users see it.
+    restartWithLargePages(argv);
     MainWindow::prepareApplication();
     QApplication application(argc, argv);
     QTemporaryDir dir;
