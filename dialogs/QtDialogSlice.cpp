@@ -37,6 +37,16 @@ QtDialogSlice::QtDialogSlice(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     refresh();
 }
 
+QtDialogSlice::~QtDialogSlice()
+{
+    // The fields outlive this part of the dialog, and deleting a field with the focus moves
+    // the focus, on which the spin box reports a typed value: nothing may reach these slots
+    // any more.
+    spinBox->disconnect(this);
+    checkBox->disconnect(this);
+    slider->disconnect(this);
+}
+
 void QtDialogSlice::refresh()
 {
     setWindowTitle(tr("Slice"));

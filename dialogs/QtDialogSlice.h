@@ -15,6 +15,7 @@ class QtDialogSlice : public QtDialog
 
 public:
     QtDialogSlice(QtWidgetGLStl *view, QWidget *parent = nullptr);
+    ~QtDialogSlice() override;
 
     void refresh();
 
