@@ -29,7 +29,12 @@ bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPar
                               ? GL_ELEMENT_ARRAY_BUFFER
                               : GL_ARRAY_BUFFER;
     // Sized in full rather than through allocate(), whose int would cap a buffer at 2 GiB.
-    gl->glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+    // New storage only for a new size: the driver zeroes all of it, and blending refills its
+    // indices every time the view turns.
+    if (array.bytes != bytes) {
+        gl->glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+        array.bytes = bytes;
+    }
     // Written in place where the buffer can be mapped, through a copy where it cannot.
     T *out = bytes ? static_cast<T *>(array.buffer.map(QOpenGLBuffer::WriteOnly)) : nullptr;
     std::vector<T> copy;
@@ -165,12 +170,12 @@ void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
         });
         m_centroidGeometry = geometry;
     }
-    std::vector<float> distances(n);
+    resizeExactly(m_distances, n);
     forEachPart(n, partCount(n), [&](int, size_t first, size_t last) {
         for (size_t i = first; i < last; ++i)
-            distances[i] = m_centroids[i].distanceToPoint(eye);
+            m_distances[i] = m_centroids[i].distanceToPoint(eye);
     });
-    sortFarthestFirst(distances, m_order);
+    m_depth.sort(m_distances);
     m_orderGeometry = geometry;
     m_orderEye = eye;
     ++m_sorts;
@@ -180,11 +185,12 @@ template <typename Put>
 bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing, bool texturing,
                              bool coloring, Put put)
 {
-    if (!fill<quint32>(indices, m_sorts, perTriangle * m_order.size(),
+    const std::vector<quint32> &order = m_depth.order();
+    if (!fill<quint32>(indices, m_sorts, perTriangle * order.size(),
                        [&](quint32 *out, size_t first, size_t last) {
                            // A triangle cut by a part's start belongs to that part.
                            for (size_t i = first / perTriangle; i < last / perTriangle; ++i)
-                               put(out + perTriangle * i, 3 * m_order[i]);
+                               put(out + perTriangle * i, 3 * order[i]);
                        }))
         return false;
     bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
@@ -292,7 +298,8 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
                             out[1] = c + 1;
                             out[2] = c + 2;
                         }))
-            glDrawElements(GL_POINTS, GLsizei(3 * m_order.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_POINTS, GLsizei(3 * m_depth.order().size()), GL_UNSIGNED_INT,
+                           nullptr);
         releaseArrays();
         return;
     }
@@ -320,7 +327,7 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
                 const quint32 sides[6] = {c + 2, c, c, c + 1, c + 1, c + 2};
                 std::memcpy(out, sides, sizeof sides);
             }))
-            glDrawElements(GL_LINES, GLsizei(6 * m_order.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_LINES, GLsizei(6 * m_depth.order().size()), GL_UNSIGNED_INT, nullptr);
         releaseArrays();
         return;
     }

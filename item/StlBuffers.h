@@ -6,6 +6,8 @@
 #include <QVector3D>
 #include <QtGlobal>
 
+#include "model/DepthOrder.h"
+
 #include <vector>
 
 class FileStl;
@@ -31,7 +33,7 @@ public:
     void drawSlices(const FileStl &model, int shown, const QList<QColor> &colors);
 
     // Triangle numbers farthest first, as of the last blended draw.
-    const std::vector<quint32> &depthOrder() const { return m_order; }
+    const std::vector<quint32> &depthOrder() const { return m_depth.order(); }
 
 private:
     // A buffer and the model revision it was filled from; 0 is never a loaded model's.
@@ -39,6 +41,8 @@ private:
     {
         QOpenGLBuffer buffer;
         quint64 revision = 0;
+        // What the buffer holds room for; a refill of the same size writes over it.
+        size_t bytes = 0;
 
         explicit Array(QOpenGLBuffer::Type type = QOpenGLBuffer::VertexBuffer) : buffer(type) {}
     };
@@ -72,7 +76,8 @@ private:
     GLsizei m_edgeIndices = 0;
     // Blending's draw order, for the eye and geometry it was sorted for; the index buffers
     // made from it carry the count of sorts as their revision.
-    std::vector<quint32> m_order;
+    DepthOrder m_depth;
+    std::vector<float> m_distances;
     std::vector<QVector3D> m_centroids;
     quint64 m_centroidGeometry = 0;
     QVector3D m_orderEye;

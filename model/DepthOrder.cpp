@@ -30,13 +30,18 @@ const int passes = 3;
 
 } // namespace
 
-void sortFarthestFirst(const std::vector<float> &distances, std::vector<quint32> &order)
+const std::vector<quint32> &DepthOrder::sort(const std::vector<float> &distances)
 {
     const size_t n = distances.size();
     const int parts = partCount(n);
-    std::vector<std::uint32_t> keys(n), keysOut(n);
-    order.resize(n);
-    std::vector<quint32> orderOut(n);
+    resizeExactly(m_keys, n);
+    resizeExactly(m_keysOut, n);
+    resizeExactly(m_order, n);
+    resizeExactly(m_orderOut, n);
+    std::vector<std::uint32_t> &keys = m_keys;
+    std::vector<std::uint32_t> &keysOut = m_keysOut;
+    std::vector<quint32> &order = m_order;
+    std::vector<quint32> &orderOut = m_orderOut;
     std::vector<std::array<size_t, digits>> counts(static_cast<size_t>(parts));
     forEachPart(n, parts, [&](int, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
@@ -82,4 +87,5 @@ void sortFarthestFirst(const std::vector<float> &distances, std::vector<quint32>
         keys.swap(keysOut);
         order.swap(orderOut);
     }
+    return m_order;
 }

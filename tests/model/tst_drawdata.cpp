@@ -159,9 +159,13 @@ private slots:
                 return !std::isnan(da);
             return !std::isnan(da) && da > db;
         });
-        std::vector<quint32> order;
-        sortFarthestFirst(distances, order);
-        QVERIFY(order == expected);
+        DepthOrder depth;
+        QVERIFY(depth.sort(distances) == expected);
+        // Again in the memory of that sort, and after a sort of another size.
+        QVERIFY(depth.sort(distances) == expected);
+        depth.sort(std::vector<float>(distances.size() + 3, 1.0f));
+        QVERIFY(depth.sort(distances) == expected);
+        QVERIFY(depth.order() == expected);
     }
 };
 
