@@ -355,6 +355,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     measurement->setObjectName(QStringLiteral("measurement"));
     statusBar()->addWidget(measurement);
     connect(widgetGLStl.get(), &QtWidgetGLStl::measurementChanged, measurement, &QLabel::setText);
+    connect(widgetGLStl.get(), &QtWidgetGLStl::drawFailed, this,
+            [this](const QString &message) { statusBar()->showMessage(message); });
 
     for (const Bar &spec : bars) {
         QMenu *menu = menus.at(spec.menu);

@@ -40,23 +40,33 @@ void QvItemGLStl::draw(const QVector3D &eye)
     glTranslatef(-s.x() * c.x(), -s.y() * c.y(), -s.z() * c.z());
     glScalef(s.x(), s.y(), s.z());
     const QVector3D *blendEye = isBlending() ? &eye : nullptr;
-    switch (mode()) {
-    case ModePoint:
-        m_buffers.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
-        break;
-    case ModeMesh:
-        m_buffers.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
-        break;
-    case ModeSlice:
-        m_buffers.drawSlices(model, sliceShown(),
-                             sliceColors() ? sliceColorList() : QList<QColor>());
-        break;
-    case ModeScientific:
-        m_buffers.drawTriangles(model, isSmoothing(), false, true, blendEye);
-        break;
-    default:
-        m_buffers.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye);
-        break;
+    m_drawError.clear();
+    try {
+        switch (mode()) {
+        case ModePoint:
+            m_buffers.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
+            break;
+        case ModeMesh:
+            m_buffers.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
+            break;
+        case ModeSlice:
+            m_buffers.drawSlices(model, sliceShown(),
+                                 sliceColors() ? sliceColorList() : QList<QColor>());
+            break;
+        case ModeScientific:
+            m_buffers.drawTriangles(model, isSmoothing(), false, true, blendEye);
+            break;
+        default:
+            m_buffers.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye);
+            break;
+        }
+    } catch (const std::bad_alloc &) {
+        StlBuffers::releaseArrays();
+        // About what the largest mode keeps per triangle: corners, normals, texture
+        // coordinates, an order and its indices.
+        const qint64 perTriangle = 3 * (12 + 12 + 8 + 4) + 4 + 12 + 4 + 12;
+        m_drawError = FileStl::notEnoughMemory(QStringLiteral("draw the model"),
+                                               qint64(model.triangleCount()) * perTriangle);
     }
     glPopMatrix();
 }

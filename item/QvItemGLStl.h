@@ -32,7 +32,12 @@ public:
     // blended faces cover what lies behind them.
     const std::vector<quint32> &depthOrder() const { return m_buffers.depthOrder(); }
 
+    // Empty unless the last draw found no memory for what it draws from; then what to tell
+    // the user. Nothing of the model was drawn, and the next draw tries again.
+    QString drawError() const { return m_drawError; }
+
 private:
     std::unique_ptr<FileStl> m_fileStl;
     StlBuffers m_buffers;
+    QString m_drawError;
 };

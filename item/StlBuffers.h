@@ -32,6 +32,9 @@ public:
     // The first shown slices; colors, when not empty, colour the contours of each in turn.
     void drawSlices(const FileStl &model, int shown, const QList<QColor> &colors);
 
+    // Unbinds whatever a draw bound, also after one was cut short.
+    static void releaseArrays();
+
     // Triangle numbers farthest first, as of the last blended draw.
     const std::vector<quint32> &depthOrder() const { return m_depth.order(); }
 
@@ -63,7 +66,6 @@ private:
                      bool coloring, Put put);
     bool updateSlices(const FileStl &model);
     static void bindArrays(Array &positions, Array &normals, Array *texCoords, Array *colors);
-    static void releaseArrays();
 
     // Per corner.
     Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords, m_colors;

@@ -118,6 +118,12 @@ void QtWidgetGLStl::paintGL()
     applyProjection();
     applyCamera(viewZ, viewX, distance);
     itemStl->draw(eyePosition());
+    const QString drawError = itemStl->drawError();
+    if (drawError != lastDrawError) {
+        lastDrawError = drawError;
+        if (!drawError.isEmpty())
+            emit drawFailed(drawError);
+    }
     drawProblems();
     glDepthRange(0.0, 0.1);
     drawMeasurement();

@@ -62,6 +62,8 @@ public:
 signals:
     // What to show about the measurement; empty once it is cleared.
     void measurementChanged(const QString &text);
+    // A draw found no memory for the model's buffers: what to tell the user, once per failure.
+    void drawFailed(const QString &message);
 
 protected:
     quint64 contentRevision() const override;
@@ -88,6 +90,8 @@ private:
 
     QString legendKey;
     QImage legendImage;
+    // What drawFailed last said, so each failure is told once.
+    QString lastDrawError;
 
     bool axisShown = true;
     bool colorScaleShown = true;

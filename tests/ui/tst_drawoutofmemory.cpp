@@ -1,0 +1,102 @@
+#include "FailingNew.h"
+#include "Shapes.h"
+#include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A draw keeps arrays of its own beside the model (distinct points, edges, a depth order,
+// contour points). When memory for them runs out part way, the program goes on: nothing of the
+// model is drawn, the user is told once, and the next draw with room draws it all.
+class TestDrawOutOfMemory : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    const QColor flat{0, 0, 128};
+
+    // Pixels that are not the plain background.
+    int modelPixels(const QImage &frame) const
+    {
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                count += frame.pixelColor(x, y) != flat;
+        return count;
+    }
+
+private slots:
+    void drawsNothingAndSaysSo_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("blending");
+        QTest::newRow("points") << int(QvItemGL::ModePoint) << false;
+        QTest::newRow("mesh") << int(QvItemGL::ModeMesh) << false;
+        QTest::newRow("blended solid") << int(QvItemGL::ModeSolid) << true;
+        QTest::newRow("slices") << int(QvItemGL::ModeSlice) << false;
+    }
+
+    void drawsNothingAndSaysSo()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, blending);
+        const QString path = dir.filePath(QStringLiteral("torus.stl"));
+        QVERIFY(StlFixture::writeStl(path, torus(2.0f, 0.7f, 48, 24)));
+        QtWidgetGLStl view;
+        view.resize(400, 400);
+        view.setBackgroundTop(flat);
+        view.setBackgroundBottom(flat);
+        view.setShowAxis(false);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.item()->loadFile(path));
+        view.resetView();
+        view.fitToModel();
+        // The toolkit's own set-up on a first frame is no business of this test.
+        view.grabFramebuffer();
+        view.item()->setMode(mode);
+        view.item()->setBlending(blending);
+        QSignalSpy told(&view, &QtWidgetGLStl::drawFailed);
+        const QRegularExpression message(QStringLiteral(
+            "^Not enough memory to draw the model: it needs about [1-9][0-9]* MB\\.$"));
+        int failed = 0;
+        for (long k = 0;; ++k) {
+            failingNew::failAfter(k);
+            const QImage frame = view.grabFramebuffer();
+            failingNew::never();
+            const QString error = view.item()->drawError();
+            if (error.isEmpty())
+                break;
+            ++failed;
+            QVERIFY2(message.match(error).hasMatch(), qPrintable(error));
+            QCOMPARE(modelPixels(frame), 0);
+            QCOMPARE(told.count(), 1);
+            QCOMPARE(told.takeFirst().at(0).toString(), error);
+            // The next draw with room draws the model.
+            const QImage whole = view.grabFramebuffer();
+            QVERIFY(view.item()->drawError().isEmpty());
+            QVERIFY(modelPixels(whole) > 100);
+            QVERIFY(k < 100);
+            // Start again from nothing built.
+            view.item()->setMode(QvItemGL::ModeSolid);
+            QVERIFY(view.item()->loadFile(path));
+            view.item()->setMode(mode);
+        }
+        QVERIFY2(failed > 0, "no allocation of the draw could be made to fail");
+        QCOMPARE(told.count(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    MainWindow::prepareApplication();
+    QApplication app(argc, argv);
+    TestDrawOutOfMemory test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_drawoutofmemory.moc"
