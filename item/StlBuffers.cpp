@@ -70,6 +70,20 @@ struct Vec2
     float s, t;
 };
 
+// Corner c of the model: corner c % 3 of triangle c / 3.
+QVector3D cornerPoint(const std::vector<TriangleStl> &triangles, size_t c)
+{
+    return triangles[c / 3].vertex(int(c % 3) + 1);
+}
+
+// The three corners of the triangle whose first corner is c, as blending draws them.
+void putCorners(quint32 *out, quint32 c)
+{
+    out[0] = c;
+    out[1] = c + 1;
+    out[2] = c + 2;
+}
+
 // Red, green, blue and alpha bytes, as glColorPointer reads GL_UNSIGNED_BYTE colours.
 struct Rgba
 {
@@ -86,7 +100,7 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
     const quint64 geometry = model.geometryRevision();
     ok &= fill<Vec3>(m_positions, geometry, corners, [&](Vec3 *out, size_t first, size_t last) {
         for (size_t c = first; c < last; ++c)
-            out[c] = vec3(triangles[c / 3].vertex(int(c % 3) + 1));
+            out[c] = vec3(cornerPoint(triangles, c));
     });
     if (smoothing) {
         ok &= fill<Vec3>(m_smoothNormals, model.normalRevision(), corners,
@@ -104,7 +118,7 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
     if (texturing) {
         ok &= fill<Vec2>(m_texCoords, geometry, corners, [&](Vec2 *out, size_t first, size_t last) {
             for (size_t c = first; c < last; ++c) {
-                const QVector2D st = model.texCoord(triangles[c / 3].vertex(int(c % 3) + 1));
+                const QVector2D st = model.texCoord(cornerPoint(triangles, c));
                 out[c] = {st.x(), st.y()};
             }
         });
@@ -114,8 +128,7 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
         ok &= fill<Rgba>(
             m_colors, model.colorRevision(), corners, [&](Rgba *out, size_t first, size_t last) {
                 for (size_t c = first; c < last; ++c) {
-                    const QRgb rgb =
-                        scale.rgbAt(model.colorValue(triangles[c / 3].vertex(int(c % 3) + 1)));
+                    const QRgb rgb = scale.rgbAt(model.colorValue(cornerPoint(triangles, c)));
                     out[c] = {uchar(qRed(rgb)), uchar(qGreen(rgb)), uchar(qBlue(rgb)), 255};
                 }
             });
@@ -142,6 +155,12 @@ void StlBuffers::bindArrays(Array &positions, Array &normals, Array *texCoords, 
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
     }
     QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
+}
+
+void StlBuffers::bindCorners(bool smoothing, bool texturing, bool coloring)
+{
+    bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
+               texturing ? &m_texCoords : nullptr, coloring ? &m_colors : nullptr);
 }
 
 void StlBuffers::releaseArrays()
@@ -194,8 +213,7 @@ bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing,
                                put(out + perTriangle * i, 3 * order[i]);
                        }))
         return false;
-    bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
-               texturing ? &m_texCoords : nullptr, coloring ? &m_colors : nullptr);
+    bindCorners(smoothing, texturing, coloring);
     indices.buffer.bind();
     return true;
 }
@@ -208,16 +226,10 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
     const GLsizei corners = GLsizei(3 * model.triangles().size());
     if (eye) {
         sortOrder(model, *eye);
-        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, coloring,
-                        [](quint32 *out, quint32 c) {
-                            out[0] = c;
-                            out[1] = c + 1;
-                            out[2] = c + 2;
-                        }))
+        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, coloring, putCorners))
             glDrawElements(GL_TRIANGLES, corners, GL_UNSIGNED_INT, nullptr);
     } else {
-        bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
-                   texturing ? &m_texCoords : nullptr, coloring ? &m_colors : nullptr);
+        bindCorners(smoothing, texturing, coloring);
         glDrawArrays(GL_TRIANGLES, 0, corners);
     }
     releaseArrays();
@@ -254,7 +266,7 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
     ok &= fill<Vec3>(m_pointPositions, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
         for (size_t p = first; p < last; ++p) {
             const quint32 c = m_firstCorners[p];
-            out[p] = vec3(triangles[c / 3].vertex(int(c % 3) + 1));
+            out[p] = vec3(cornerPoint(triangles, c));
         }
     });
     if (smoothing) {
@@ -273,14 +285,14 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
                          });
     }
     if (texturing) {
-        ok &= fill<Vec2>(
-            m_pointTexCoords, geometry, count, [&](Vec2 *out, size_t first, size_t last) {
-                for (size_t p = first; p < last; ++p) {
-                    const quint32 c = m_firstCorners[p];
-                    const QVector2D st = model.texCoord(triangles[c / 3].vertex(int(c % 3) + 1));
-                    out[p] = {st.x(), st.y()};
-                }
-            });
+        ok &= fill<Vec2>(m_pointTexCoords, geometry, count,
+                         [&](Vec2 *out, size_t first, size_t last) {
+                             for (size_t p = first; p < last; ++p) {
+                                 const quint32 c = m_firstCorners[p];
+                                 const QVector2D st = model.texCoord(cornerPoint(triangles, c));
+                                 out[p] = {st.x(), st.y()};
+                             }
+                         });
     }
     return ok;
 }
@@ -293,12 +305,7 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
         if (!updateCorners(model, smoothing, texturing, false))
             return;
         sortOrder(model, *eye);
-        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, false,
-                        [](quint32 *out, quint32 c) {
-                            out[0] = c;
-                            out[1] = c + 1;
-                            out[2] = c + 2;
-                        }))
+        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, false, putCorners))
             glDrawElements(GL_POINTS, GLsizei(3 * m_depth.order().size()), GL_UNSIGNED_INT,
                            nullptr);
         releaseArrays();
@@ -334,8 +341,7 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
     }
     if (!updateShape(model))
         return;
-    bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
-               texturing ? &m_texCoords : nullptr, nullptr);
+    bindCorners(smoothing, texturing, false);
     m_edges.buffer.bind();
     glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, nullptr);
     releaseArrays();

@@ -66,6 +66,8 @@ private:
                      bool coloring, Put put);
     bool updateSlices(const FileStl &model);
     static void bindArrays(Array &positions, Array &normals, Array *texCoords, Array *colors);
+    // The corner arrays that updateCorners filled.
+    void bindCorners(bool smoothing, bool texturing, bool coloring);
 
     // Per corner.
     Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords, m_colors;
