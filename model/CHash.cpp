@@ -5,7 +5,6 @@
 #include "model/SaveFile.h"
 #include "model/TextEscape.h"
 
-#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
@@ -21,11 +20,6 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-QString shown(const QString &fileName)
-{
-    return escapeText(QDir::toNativeSeparators(fileName));
 }
 
 } // namespace
@@ -140,6 +134,11 @@ void CHash::adopt(Image &image, const QString &fileName)
 
 bool CHash::write(const QString &fileName, QString *error) const
 {
+    return writeLocal(QFile::encodeName(fileName), error);
+}
+
+bool CHash::writeLocal(const QByteArray &localName, QString *error) const
+{
     if (!m_loaded) {
         setError(error, QStringLiteral("Nothing to save: no file is loaded."));
         return false;
@@ -147,10 +146,11 @@ bool CHash::write(const QString &fileName, QString *error) const
     const char *bytes = reinterpret_cast<const char *>(m_image.get());
     QString reason;
     if (!saveFile(
-            fileName, [&](QIODevice &device, QString *) { return writeAll(device, bytes, m_size); },
+            localName,
+            [&](QIODevice &device, QString *) { return writeAll(device, bytes, m_size); },
             &reason)) {
         setError(error, QStringLiteral("Cannot save \"%1\": %2. The file was left as it was.")
-                            .arg(shown(fileName), reason));
+                            .arg(escapeText(localName), reason));
         return false;
     }
     return true;

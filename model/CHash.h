@@ -27,6 +27,8 @@ public:
 
     // Replaces fileName through a temporary file, so a failed write never destroys it.
     [[nodiscard]] bool write(const QString &fileName, QString *error = nullptr) const;
+    // The same for a name as the file system holds it, whose bytes need not be valid UTF-8.
+    [[nodiscard]] bool writeLocal(const QByteArray &localName, QString *error = nullptr) const;
 
 protected:
     // A load builds its model aside and moves it in only when nothing failed.

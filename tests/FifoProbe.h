@@ -31,3 +31,35 @@ template <typename Action> bool actionOpensFifo(const QByteArray &fifo, Action a
     prober.join();
     return opened;
 }
+
+// Holds a named pipe open for reading without waiting for a writer, so that a writer's open
+// does not wait either, and a write that fits in the pipe (64 KiB) can be read back here.
+class FifoReader
+{
+public:
+    explicit FifoReader(const QByteArray &fifo)
+        : m_handle(::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {}
+    ~FifoReader()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+    }
+    FifoReader(const FifoReader &) = delete;
+    FifoReader &operator=(const FifoReader &) = delete;
+
+    bool isOpen() const { return m_handle >= 0; }
+    // What the pipe holds now.
+    QByteArray readAvailable()
+    {
+        QByteArray bytes;
+        char block[4096];
+        ssize_t n;
+        while ((n = ::read(m_handle, block, sizeof block)) > 0)
+            bytes.append(block, int(n));
+        return bytes;
+    }
+
+private:
+    int m_handle;
+};

@@ -326,6 +326,23 @@ private slots:
         QVERIFY(QFile::remove(fifo));
     }
 
+    // Saving to a named pipe writes through it and leaves it a pipe.
+    void writeGoesThroughNamedPipe()
+    {
+        const QString fifo = path("out-pipe.stl");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray bytes = Binary{paddedHeader("piped"), unitCube(), {}, {}}.bytes();
+        QVERIFY(writeFile(path("piped.stl"), bytes));
+        FileStl stl;
+        QVERIFY(stl.load(path("piped.stl")));
+        FifoReader reader(QFile::encodeName(fifo));
+        QString error;
+        QVERIFY2(stl.write(fifo, &error), qPrintable(error));
+        QCOMPARE(reader.readAvailable(), bytes);
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QVERIFY(QFile::remove(fifo));
+    }
+
     // Control characters and bidirectional overrides in a name reach a message escaped.
     void fileNameIsEscapedInMessages()
     {

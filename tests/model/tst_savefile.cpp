@@ -1,13 +1,20 @@
+#include "FifoProbe.h"
 #include "FileSizeLimit.h"
 #include "StlFixture.h"
 #include "model/SaveFile.h"
 
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using StlFixture::readFile;
 using StlFixture::writeFile;
@@ -28,6 +35,35 @@ private:
         return image;
     }
 
+    // Noise, whose PNG and JPEG are larger than any write buffer.
+    static QImage noise()
+    {
+        QImage image(256, 256, QImage::Format_RGB32);
+        QRandomGenerator random(27);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, random.generate() | 0xff000000u);
+        }
+        return image;
+    }
+
+    static bool saveText(const QString &fileName, const QByteArray &text, QString *reason)
+    {
+        return saveFile(
+            fileName,
+            [&](QIODevice &device, QString *) {
+                return writeAll(device, text.constData(), text.size());
+            },
+            reason);
+    }
+
+    static mode_t fileType(const QString &fileName)
+    {
+        struct stat info;
+        return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 ? info.st_mode & S_IFMT
+                                                                           : 0;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -37,22 +73,27 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("limit");
-        QTest::newRow("PNG, nothing fits") << "view.png" << 0;
-        QTest::newRow("PNG, part fits") << "view.png" << 20;
-        QTest::newRow("JPEG") << "view.jpg" << 20;
-        QTest::newRow("BMP") << "view.bmp" << 20;
+        QTest::addColumn<bool>("large");
+        QTest::newRow("PNG, nothing fits") << "view.png" << 0 << false;
+        QTest::newRow("PNG, part fits") << "view.png" << 20 << false;
+        QTest::newRow("JPEG") << "view.jpg" << 20 << false;
+        QTest::newRow("BMP") << "view.bmp" << 20 << false;
+        // The writer meets the failure itself and knows no reason; the device does.
+        QTest::newRow("large PNG") << "view.png" << 20000 << true;
+        QTest::newRow("large JPEG") << "view.jpg" << 20000 << true;
     }
     void failedImageKeepsOldFile()
     {
         QFETCH(QString, name);
         QFETCH(int, limit);
+        QFETCH(bool, large);
         QVERIFY(writeFile(path(name), "the old file"));
         QString reason;
         bool saved;
         {
             const FileSizeLimit full{rlim_t(limit)};
             QVERIFY(full.isActive());
-            saved = saveImage(picture(), path(name), &reason);
+            saved = saveImage(large ? noise() : picture(), path(name), &reason);
         }
         QVERIFY(!saved);
         QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
@@ -95,6 +136,236 @@ private slots:
         QCOMPARE(reason, QStringLiteral("the data ran out"));
         QCOMPARE(readFile(path("kept.txt")), QByteArray("kept"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList("kept.txt"));
+    }
+
+    // A target that is not a regular file is written through or refused, never replaced.
+    void specialTargetStaysWhatItWas_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe with a reader") << "pipe" << true << QString();
+        QTest::newRow("named pipe that nobody reads")
+            << "unread pipe" << false << "it is a named pipe that no program reads";
+        QTest::newRow("character device") << "device" << true << QString();
+        QTest::newRow("folder") << "folder" << false << "it is a folder";
+    }
+    void specialTargetStaysWhatItWas()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, saved);
+        QFETCH(QString, reason);
+        const QString target = path("special");
+        const QByteArray local = QFile::encodeName(target);
+        const auto remove = qScopeGuard([&] {
+            QFile::remove(target);
+            QDir().rmdir(target);
+        });
+        mode_t type = S_IFIFO;
+        if (kind == "folder") {
+            type = S_IFDIR;
+            QVERIFY(QDir().mkdir(target));
+        } else if (kind == "device") {
+            // The numbers of /dev/null, so what is written goes nowhere.
+            type = S_IFCHR;
+            if (::mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("this process may not make a device node");
+            const int probe = ::open(local.constData(), O_WRONLY);
+            if (probe < 0)
+                QSKIP("device nodes do not work on this file system");
+            ::close(probe);
+        } else {
+            QCOMPARE(::mkfifo(local.constData(), 0666), 0);
+        }
+
+        FifoReader reader(kind == "pipe" ? local : QByteArray());
+        QString why;
+        QCOMPARE(saveText(target, "new contents", &why), saved);
+        if (saved)
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        else
+            QCOMPARE(why, reason);
+        if (kind == "pipe") {
+            QVERIFY(reader.isOpen());
+            QCOMPARE(reader.readAvailable(), QByteArray("new contents"));
+        }
+        QCOMPARE(fileType(target), type);
+        QCOMPARE(QDir(m_dir.path()).entryList({"special*"}, QDir::AllEntries | QDir::System),
+                 QStringList("special"));
+    }
+
+    // The image writer goes through the same save: a pipe gets the picture.
+    void imageGoesThroughPipe()
+    {
+        const QString target = path("view.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0666), 0);
+        const auto remove = qScopeGuard([&] { QFile::remove(target); });
+        FifoReader reader(QFile::encodeName(target));
+        QString reason;
+        QVERIFY2(saveImage(picture(), target, &reason), qPrintable(reason));
+        QImage read;
+        QVERIFY(read.loadFromData(reader.readAvailable(), "PNG"));
+        QCOMPARE(read.size(), picture().size());
+        QCOMPARE(fileType(target), mode_t(S_IFIFO));
+    }
+
+    // The new file takes the old one's mode, and its owner where the process may.
+    void modeAndOwnerAreKept_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::newRow("rw-r--r--") << 0644 << false;
+        QTest::newRow("rw-------") << 0600 << false;
+        QTest::newRow("rwxr-s---") << 02750 << false;
+        QTest::newRow("read-only, saved by root") << 0444 << false;
+        QTest::newRow("another user's, saved by root") << 0640 << true;
+    }
+    void modeAndOwnerAreKept()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        if (((mode & 0200) == 0 || otherOwner) && geteuid() != 0)
+            QSKIP("only root may write a read-only file or give a file away");
+        const QString target = path("kept-mode.stl");
+        const QByteArray local = QFile::encodeName(target);
+        QVERIFY(writeFile(target, "old"));
+        const auto remove = qScopeGuard([&] { QFile::remove(target); });
+        const uid_t owner = otherOwner ? 4321 : geteuid();
+        const gid_t group = otherOwner ? 4322 : getegid();
+        QCOMPARE(::chown(local.constData(), owner, group), 0);
+        QCOMPARE(::chmod(local.constData(), mode_t(mode)), 0);
+
+        QString reason;
+        QVERIFY2(saveText(target, "new", &reason), qPrintable(reason));
+        QCOMPARE(readFile(target), QByteArray("new"));
+        struct stat info;
+        QCOMPARE(::stat(local.constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+        QCOMPARE(info.st_uid, owner);
+        QCOMPARE(info.st_gid, group);
+    }
+
+    // A save makes a new file: the target's name gets the new contents, another hard link to
+    // the old file keeps the old ones, as the README says.
+    void hardLinkKeepsOldContents()
+    {
+        const QString target = path("linked.stl");
+        const QString other = path("other-name.stl");
+        QVERIFY(writeFile(target, "old"));
+        QCOMPARE(
+            ::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+        QString reason;
+        QVERIFY2(saveText(target, "new", &reason), qPrintable(reason));
+        QCOMPARE(readFile(target), QByteArray("new"));
+        QCOMPARE(readFile(other), QByteArray("old"));
+        QVERIFY(QFile::remove(target) && QFile::remove(other));
+    }
+
+    // A symbolic link is followed: the file it names gets the new contents, the link stays.
+    void symbolicLinkIsFollowed()
+    {
+        const QString target = path("real.stl");
+        const QString link = path("link.stl");
+        QVERIFY(writeFile(target, "old"));
+        QVERIFY(QFile::link("real.stl", link));
+        QString reason;
+        QVERIFY2(saveText(link, "new", &reason), qPrintable(reason));
+        QCOMPARE(readFile(target), QByteArray("new"));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QVERIFY(QFile::remove(target) && QFile::remove(link));
+    }
+
+    // What a save killed before its rename left is removed by the next save of that name;
+    // the new file of a save still running (which holds it locked) and other names stay.
+    void leftoversOfDeadSavesAreRemoved()
+    {
+        const QDir dir(m_dir.path());
+        QVERIFY(writeFile(path("target.stl"), "old"));
+        const QStringList kept = {"other.stl.saving-Ab12Cd", "target.stl.saving-toolong",
+                                  "target.stl.saving-Live01"};
+        for (const QString &name : kept + QStringList{"target.stl.saving-Dead01"})
+            QVERIFY(writeFile(path(name), "a copy"));
+        QFile live(path("target.stl.saving-Live01"));
+        QVERIFY(live.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(live.handle(), LOCK_EX | LOCK_NB), 0);
+
+        QString reason;
+        QVERIFY2(saveText(path("target.stl"), "new", &reason), qPrintable(reason));
+        QCOMPARE(readFile(path("target.stl")), QByteArray("new"));
+        QStringList expected = kept + QStringList{"target.stl"};
+        expected.sort();
+        QCOMPARE(dir.entryList({"*.stl*"}, QDir::Files, QDir::Name), expected);
+        live.close();
+        for (const QString &name : expected)
+            QVERIFY(QFile::remove(path(name)));
+    }
+
+    // A file that may be written in a folder that may not: the reason names the folder.
+    void readOnlyFolderIsNamed()
+    {
+        const QString folder = path("locked");
+        QVERIFY(QDir().mkdir(folder));
+        const QString target = folder + "/model.stl";
+        QVERIFY(writeFile(target, "old"));
+        const auto unlock = qScopeGuard([&] {
+            QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::remove(target);
+            QDir().rmdir(folder);
+        });
+        // Root writes anywhere; an ordinary user's rights are borrowed for the save.
+        const uid_t nobody = 65534;
+        const bool asRoot = geteuid() == 0;
+        if (asRoot) {
+            QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+            QCOMPARE(::chown(QFile::encodeName(target).constData(), nobody, nobody), 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        QString reason;
+        bool saved;
+        {
+            if (asRoot)
+                QCOMPARE(::seteuid(nobody), 0);
+            const auto back = qScopeGuard([&] {
+                if (asRoot && ::seteuid(0) != 0)
+                    qFatal("cannot become root again");
+            });
+            saved = saveText(target, "new", &reason);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(reason.contains(QStringLiteral("the folder \"%1\"").arg(folder)),
+                 qPrintable(reason));
+        QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+                 qPrintable(reason));
+        QCOMPARE(readFile(target), QByteArray("old"));
+    }
+
+    // On a file system that is really full: a picture says why, and a save in place says that
+    // it needs room for a second copy. Mounting a small tmpfs needs root.
+    void fullFileSystem()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root; the file size limit covers the rest");
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        const QByteArray local = QFile::encodeName(mountPoint.path());
+        if (mount("tmpfs", local.constData(), "tmpfs", 0, "size=128k") != 0)
+            QSKIP("this machine lets no tmpfs be mounted here");
+        const auto unmount = qScopeGuard([&] { umount2(local.constData(), MNT_DETACH); });
+
+        const QString model = mountPoint.filePath("model.stl");
+        const QByteArray old(80 * 1024, 'o');
+        QVERIFY(writeFile(model, old));
+        QString reason;
+        QVERIFY(!saveText(model, QByteArray(old.size(), 'n'), &reason));
+        const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QVERIFY2(reason.startsWith(full) && reason.contains("room for a second copy"),
+                 qPrintable(reason));
+        QCOMPARE(readFile(model), old);
+
+        QVERIFY(!saveImage(noise(), mountPoint.filePath("view.png"), &reason));
+        QCOMPARE(reason, full);
+        QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files), QStringList("model.stl"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "FailingRealloc.h"
+#include "FifoProbe.h"
 #include "FileSizeLimit.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace StlFixture;
 
@@ -42,6 +44,7 @@ private slots:
     void saveWritesTheClipboardText();
     void failedSaveIsReported();
     void fullDiskKeepsTheOldFile();
+    void saveGoesThroughNamedPipe();
     void outOfMemoryIsReported_data();
     void outOfMemoryIsReported();
     void columnsShareTheViewport_data();
@@ -360,6 +363,28 @@ void TestDialogTable::fullDiskKeepsTheOldFile()
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY2(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(message));
     QCOMPARE(readFile(path), QByteArray("old text"));
+}
+
+// A named pipe chosen as the text file gets the text and stays a pipe.
+void TestDialogTable::saveGoesThroughNamedPipe()
+{
+    QVERIFY(load(singleTriangle(), "piped"));
+    QtDialogTable dialog(view);
+    QPushButton *save = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "Save to text file...")
+            save = button;
+    QVERIFY(save);
+
+    const QString path = dir.filePath("report.pipe");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    FifoReader reader(QFile::encodeName(path));
+    // Yes to writing over the existing name.
+    ModalAnswers answers({chooseFile(path), pressButton(QMessageBox::Yes)});
+    save->click();
+    QVERIFY(answers.done());
+    QVERIFY(reader.readAvailable().contains("\n\npiped\n\n"));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }
 
 void TestDialogTable::outOfMemoryIsReported_data()

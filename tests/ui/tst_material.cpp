@@ -229,6 +229,26 @@ private slots:
         QCOMPARE(item.ambient(), before);
     }
 
+    // Saving to a named pipe writes through it and leaves it a pipe.
+    void saveGoesThroughNamedPipe()
+    {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath("out.mat"));
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+        QvItemGLStl item;
+        item.setMaterial(0);
+        item.setShininess(64.0f);
+        FifoReader reader(fifo);
+        QString error;
+        QVERIFY2(item.saveMaterial(dir.filePath("out.mat"), &error), qPrintable(error));
+        const QByteArray bytes = reader.readAvailable();
+        QCOMPARE(bytes.size(), 68);
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 64), bits(64.0f));
+        struct stat info;
+        QCOMPARE(::stat(fifo.constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+
     void nullImageKeepsTheTexture()
     {
         QvItemGLStl item;
