@@ -1,3 +1,4 @@
+#include "../FifoProbe.h"
 #include "../model/ModelCompare.h"
 
 #include <QJsonArray>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
 
@@ -286,6 +288,66 @@ private slots:
                  QStringLiteral("corvana-info: Cannot load \"%1\": there is no such file.\n")
                      .arg(dir.filePath("gone\\xfe.stl")));
         QVERIFY(std::remove(name.constData()) == 0);
+    }
+
+    // An output name that is not valid UTF-8 is written under its own bytes, in either form of
+    // the option.
+    void outputNameThatIsNotUtf8()
+    {
+        const QString cube = dir.filePath("cube.stl");
+        QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const QString &form : {QStringLiteral("--output \"$(printf '%1')\""),
+                                    QStringLiteral("\"--output=$(printf '%1')\"")}) {
+            const QString option = form.arg(dir.filePath("out\\351.stl"));
+            const Run r = run({"-c", QStringLiteral("exec \"$0\" \"$1\" %1").arg(option),
+                               QStringLiteral(CORVANA_INFO_PATH), cube},
+                              QString(), QStringLiteral("/bin/sh"));
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY2(!QFile::exists(QFile::decodeName(folder + "/out\xef\xbf\xbd.stl")),
+                     "the name was changed on the way");
+            const QByteArray written = folder + "/out\xe9.stl";
+            struct stat info;
+            QCOMPARE(::stat(written.constData(), &info), 0);
+            QCOMPARE(qint64(info.st_size), qint64(684));
+            QCOMPARE(std::remove(written.constData()), 0);
+        }
+    }
+
+    // A named pipe as the output gets the model and stays a pipe; standard output as the
+    // output would mix the model with the JSON and is refused.
+    void outputThatIsNoFile()
+    {
+        const QString cube = dir.filePath("cube.stl");
+        QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
+        const QString fifo = dir.filePath("out-pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        {
+            FifoReader reader(QFile::encodeName(fifo));
+            const Run r = run({cube, "--output", fifo});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.json["triangles"].toInt(), 12);
+            QCOMPARE(reader.readAvailable().size(), 684);
+        }
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QVERIFY(QFile::remove(fifo));
+
+        const Run r = run({cube, "--output", "/dev/stdout"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith("corvana-info: --output names standard output"), r.err);
+    }
+
+    // With standard output closed the JSON has nowhere to go, and the message says so.
+    void closedStandardOutput()
+    {
+        const QString cube = dir.filePath("cube.stl");
+        QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
+        const Run r = run({"-c", "exec \"$0\" \"$1\" >&-", QStringLiteral(CORVANA_INFO_PATH), cube},
+                          QString(), QStringLiteral("/bin/sh"));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QByteArray("corvana-info: cannot write the output: standard output is "
+                                   "closed\n"));
     }
 
     // A script must not take a cut-off result for a whole one.

@@ -4,6 +4,7 @@
 #include "model/TextEscape.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -153,7 +154,7 @@ bool InfoCommandLine::read()
     if (m_parser.isSet(QStringLiteral("header")))
         m_options.header = m_parser.value(QStringLiteral("header"));
     if (m_parser.isSet(QStringLiteral("output")))
-        m_options.output = m_parser.value(QStringLiteral("output"));
+        m_options.output = QFile::encodeName(m_parser.value(QStringLiteral("output")));
 
     m_options.files = m_parser.positionalArguments();
     if (m_options.files.isEmpty())

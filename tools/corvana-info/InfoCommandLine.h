@@ -17,7 +17,8 @@ struct InfoOptions
     bool smooth = false;
     bool check = false;
     std::optional<QString> header;
-    std::optional<QString> output;
+    // The name as the file system holds it, whose bytes need not be valid UTF-8.
+    std::optional<QByteArray> output;
 };
 
 // Reads corvana-info's arguments. An option is one row of the table in the .cpp file plus the

@@ -160,7 +160,7 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
     }
     if (options.header)
         model.setHeader(*options.header);
-    if (options.output && !model.write(*options.output, error))
+    if (options.output && !model.writeLocal(*options.output, error))
         return false;
 
     report->insert("file", escapeText(localName));
