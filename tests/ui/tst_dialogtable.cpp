@@ -26,6 +26,19 @@ using namespace StlFixture;
 
 Q_DECLARE_METATYPE(QVector<Facet>)
 
+namespace {
+
+// The dialog's button with that text; nullptr when it has none.
+QPushButton *pushButton(const QWidget &dialog, const QString &text)
+{
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
 class TestDialogTable : public QObject
 {
     Q_OBJECT
@@ -183,10 +196,7 @@ void TestDialogTable::reportText()
     QCOMPARE(dialog.reportText(), report);
 
     QApplication::clipboard()->clear();
-    QPushButton *copy = nullptr;
-    for (QPushButton *button : dialog.findChildren<QPushButton *>())
-        if (button->text() == "Copy to clipboard")
-            copy = button;
+    QPushButton *copy = pushButton(dialog, "Copy to clipboard");
     QVERIFY(copy);
     copy->click();
     QCOMPARE(QApplication::clipboard()->text(), report);
@@ -281,14 +291,8 @@ void TestDialogTable::saveWritesTheClipboardText()
 {
     QVERIFY(load(unitCube(), "Würfel ✓"));
     QtDialogTable dialog(view);
-    QPushButton *copy = nullptr;
-    QPushButton *save = nullptr;
-    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
-        if (button->text() == "Copy to clipboard")
-            copy = button;
-        if (button->text() == "Save to text file...")
-            save = button;
-    }
+    QPushButton *copy = pushButton(dialog, "Copy to clipboard");
+    QPushButton *save = pushButton(dialog, "Save to text file...");
     QVERIFY(copy && save);
     copy->click();
 
@@ -320,10 +324,7 @@ void TestDialogTable::failedSaveIsReported()
 {
     QVERIFY(load(singleTriangle()));
     QtDialogTable dialog(view);
-    QPushButton *save = nullptr;
-    for (QPushButton *button : dialog.findChildren<QPushButton *>())
-        if (button->text() == "Save to text file...")
-            save = button;
+    QPushButton *save = pushButton(dialog, "Save to text file...");
     QVERIFY(save);
 
     const QString path = dir.filePath("missing-folder/report.txt");
@@ -342,10 +343,7 @@ void TestDialogTable::fullDiskKeepsTheOldFile()
 {
     QVERIFY(load(singleTriangle()));
     QtDialogTable dialog(view);
-    QPushButton *save = nullptr;
-    for (QPushButton *button : dialog.findChildren<QPushButton *>())
-        if (button->text() == "Save to text file...")
-            save = button;
+    QPushButton *save = pushButton(dialog, "Save to text file...");
     QVERIFY(save);
 
     const QString path = dir.filePath("old.txt");
@@ -370,10 +368,7 @@ void TestDialogTable::saveGoesThroughNamedPipe()
 {
     QVERIFY(load(singleTriangle(), "piped"));
     QtDialogTable dialog(view);
-    QPushButton *save = nullptr;
-    for (QPushButton *button : dialog.findChildren<QPushButton *>())
-        if (button->text() == "Save to text file...")
-            save = button;
+    QPushButton *save = pushButton(dialog, "Save to text file...");
     QVERIFY(save);
 
     const QString path = dir.filePath("report.pipe");
@@ -408,11 +403,8 @@ void TestDialogTable::outOfMemoryIsReported()
     // Text of more than a few hundred kilobytes, already in its first piece.
     QVERIFY(load(QVector<Facet>(5000, singleTriangle().first())));
     QtDialogTable dialog(view);
-    QPushButton *pushButton = nullptr;
-    for (QPushButton *candidate : dialog.findChildren<QPushButton *>())
-        if (candidate->text() == button)
-            pushButton = candidate;
-    QVERIFY(pushButton);
+    QPushButton *clicked = pushButton(dialog, button);
+    QVERIFY(clicked);
     QApplication::clipboard()->setText("before");
     const QString path = dir.filePath("old.txt");
     QVERIFY(writeFile(path, "old text"));
@@ -437,7 +429,7 @@ void TestDialogTable::outOfMemoryIsReported()
                                                  report});
     if (copy)
         failingRealloc::failFrom(large);
-    pushButton->click();
+    clicked->click();
     failingRealloc::never();
     QVERIFY(answers.done());
     QVERIFY2(QRegularExpression(message).match(shown).hasMatch(), qPrintable(shown));
