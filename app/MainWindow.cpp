@@ -471,6 +471,8 @@ void MainWindow::openModel(const QString &fileName, bool freshView)
                                  tr("Reading %1").arg(QFileInfo(fileName).fileName()),
                                  loadProgressDelay);
         if (widgetGLStl->item()->loadFile(fileName, &error, &progress)) {
+            // A model that is not whole says so; a whole one clears what the last one said.
+            statusBar()->showMessage(widgetGLStl->item()->fileStl()->loadWarning());
             fileMenuManager->setFileName(fileName);
             if (freshView) {
                 widgetGLStl->resetView();

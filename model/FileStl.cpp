@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QtEndian>
 #include <climits>
 #include <cstring>
@@ -13,6 +14,7 @@
 namespace {
 
 using StlLayout::facetBytes;
+using StlLayout::fileSize;
 using StlLayout::firstFacet;
 using StlLayout::headerBytes;
 // Memory a load takes per facet beyond the file image: its triangle and the slicing's indices.
@@ -29,6 +31,12 @@ CHash::Report stage(Progress *progress, int from, int to)
         progress->setValue(from + int((to - from) * done / qMax<qint64>(total, 1)));
         return !progress->isStopped();
     };
+}
+
+// The facet count the file's header claims; 0 for a file too short to hold one.
+quint32 declaredCount(const unsigned char *bytes, qint64 size)
+{
+    return size < firstFacet ? 0 : qFromLittleEndian<quint32>(bytes + StlLayout::countOffset);
 }
 
 bool cancelled(const QString &fileName, QString *error)
@@ -108,10 +116,9 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
 bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QString *error,
                         Progress *progress, qint64 &needed) const
 {
-    const bool binary = image.size >= firstFacet &&
-                        firstFacet + facetBytes * qFromLittleEndian<quint32>(
-                                                      image.bytes.get() + StlLayout::countOffset) ==
-                            image.size;
+    const bool text = isText(image);
+    const bool binary = !text && image.size >= firstFacet &&
+                        fileSize(declaredCount(image.bytes.get(), image.size)) == image.size;
     int built = 50;
     if (!binary) {
         const QString encoding = utf16Encoding(image);
@@ -123,7 +130,8 @@ bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QS
             return false;
         }
     }
-    if (!binary && isAscii(image)) {
+    const bool ascii = text || (!binary && isAscii(image));
+    if (ascii) {
         Image imported;
         if (!importAscii(image, imported, fileName, error, stage(progress, 50, 90)))
             return false;
@@ -174,6 +182,16 @@ bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QS
     next.m_normalRevision = m_normalRevision;
     next.m_sliceRevision = m_sliceRevision;
     next.m_smoothPointCount = m_smoothPointCount;
+    // The count field is not trusted, but where it promises more than the file holds, the file
+    // was most likely cut short, and the user should know the model is not whole.
+    const quint32 declared = declaredCount(image.bytes.get(), image.size);
+    if (!ascii && count < declared) {
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        next.m_loadWarning = QStringLiteral("The file \"%1\" ends after %2 of %3 facets.")
+                                 .arg(escapeText(QDir::toNativeSeparators(fileName)),
+                                      grouped.toString(count), grouped.toString(qint64(declared)));
+    }
     next.adopt(image, fileName);
     next.m_triangles.swap(triangles);
     next.recompute();

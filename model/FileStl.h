@@ -41,6 +41,10 @@ public:
     [[nodiscard]] bool loadImage(const unsigned char *bytes, qint64 size, const QString &fileName,
                                  QString *error = nullptr);
 
+    // Empty unless the last load found something amiss that did not stop it (a binary file
+    // cut short); then the message to show.
+    QString loadWarning() const { return m_loadWarning; }
+
     QString header() const;
     // The header's bytes up to its first zero byte, as they are in the file.
     QByteArray headerText() const;
@@ -163,7 +167,10 @@ private:
     void computeBounds();
     void computeVolume();
 
-    // A file is binary when its size matches its count field; otherwise it is ASCII when its
+    // Text, never binary: every byte is printable or a blank. A binary file's count field holds
+    // a control byte unless it counts more facets than a model can hold.
+    static bool isText(const Image &image);
+    // Otherwise a file is binary when its size matches its count field, and else ASCII when its
     // first words are those of ASCII STL text, whatever blanks separate them.
     static bool isAscii(const Image &image);
     // The name of the encoding when the file is STL text in UTF-16, which is not read; empty
@@ -200,5 +207,6 @@ private:
     quint64 m_sliceRevision = 0;
     std::vector<std::shared_ptr<SliceStl>> m_slices;
     QString m_sliceError;
+    QString m_loadWarning;
     std::vector<std::shared_ptr<ColorScale>> m_colorScales;
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QtEndian>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -63,6 +64,18 @@ const char *lineEnd(const char *p, const char *end)
     return p;
 }
 
+// The words of ASCII STL, "solid" only as a word of its own.
+bool isStlWord(const char *begin, const char *end)
+{
+    static const char *const keywords[] = {"solid",  "facet",   "normal",   "outer",   "loop",
+                                           "vertex", "endloop", "endfacet", "endsolid"};
+    for (const char *keyword : keywords) {
+        if (equalsKeyword(begin, end, keyword))
+            return true;
+    }
+    return false;
+}
+
 bool startsPart(const char *begin, const char *end, bool solid)
 {
     return equalsKeyword(begin, end, "facet") || equalsKeyword(begin, end, "endsolid") ||
@@ -88,10 +101,13 @@ const char *nameEnd(const char *from, const char *end, bool beforeSolid)
     return eol;
 }
 
-// Text that begins with a UTF-8 byte-order mark is read after it.
+// Text that begins with UTF-8 byte-order marks (some tools add one to a file that has one) is
+// read after them.
 const char *skipByteOrderMark(const char *begin, const char *end)
 {
-    return end - begin >= 3 && std::memcmp(begin, "\xef\xbb\xbf", 3) == 0 ? begin + 3 : begin;
+    while (end - begin >= 3 && std::memcmp(begin, "\xef\xbb\xbf", 3) == 0)
+        begin += 3;
+    return begin;
 }
 
 // Whether a number too large or too small for a double is too large: the power of ten of its
@@ -181,15 +197,21 @@ public:
     }
 
     bool is(const char *keyword) const { return equalsKeyword(m_begin, m_p, keyword); }
-    bool isKeyword() const
+    bool isKeyword() const { return isStlWord(m_begin, m_p) || startsWithSolid(m_begin, m_p); }
+    // Goes past the rest of the line of the last token, a line of other words such as the
+    // comments some writers add, unless a word of STL is in it: then the line may hold part
+    // of a facet, and nothing is skipped.
+    bool skipLine()
     {
-        static const char *const keywords[] = {"facet",  "normal",  "outer",    "loop",
-                                               "vertex", "endloop", "endfacet", "endsolid"};
-        for (const char *keyword : keywords) {
-            if (is(keyword))
-                return true;
+        const char *eol = lineEnd(m_p, m_end);
+        for (const char *p = skipBlanks(m_p, eol); p < eol; p = skipBlanks(p, eol)) {
+            const char *stop = skipToken(p, eol);
+            if (isStlWord(p, stop))
+                return false;
+            p = stop;
         }
-        return startsWithSolid(m_begin, m_p);
+        m_p = eol;
+        return true;
     }
     const char *begin() const { return m_begin; }
     const char *end() const { return m_p; }
@@ -233,24 +255,38 @@ public:
 
     bool run()
     {
-        m_lexer.next();
+        // Text that is not known to begin so (see FileStl::isText) may begin otherwise.
+        if (!m_lexer.next())
+            return fail(QStringLiteral("the file holds nothing but blanks"));
+        if (!startsWithSolid(m_lexer.begin(), m_lexer.end()))
+            return fail(QStringLiteral("expected \"solid\", found %1").arg(m_lexer.quoted()));
         m_name = m_lexer.name(m_lexer.begin() + 5, false);
 
         unsigned char *facet = m_out + firstFacet;
+        bool ended = false;
         for (;;) {
             // A missing end is accepted, and so is anything after it but another solid.
             if (!m_lexer.next())
                 break;
             if (m_lexer.is("endsolid")) {
+                ended = true;
                 m_lexer.name(m_lexer.end(), true);
                 if (!m_lexer.next() || !startsWithSolid(m_lexer.begin(), m_lexer.end()))
                     break;
                 m_lexer.name(m_lexer.begin() + 5, false);
                 continue;
             }
-            if (!m_lexer.is("facet"))
+            // Some writers repeat the first line.
+            if (startsWithSolid(m_lexer.begin(), m_lexer.end())) {
+                m_lexer.name(m_lexer.begin() + 5, false);
+                continue;
+            }
+            if (!m_lexer.is("facet")) {
+                if (!m_lexer.isKeyword() && m_lexer.skipLine())
+                    continue;
                 return fail(QStringLiteral("expected \"facet\" or \"endsolid\", found %1")
                                 .arg(m_lexer.quoted()));
+            }
             if (!readFacet(facet))
                 return false;
             facet += facetBytes;
@@ -260,6 +296,9 @@ public:
                 return false;
             }
         }
+        // Text that names a solid and goes on with neither is not taken for an empty model.
+        if (m_count == 0 && !ended)
+            return fail(QStringLiteral("the file ends before any \"facet\" or \"endsolid\""));
         qToLittleEndian<quint32>(quint32(m_count), m_out + StlLayout::countOffset);
         return true;
     }
@@ -366,6 +405,22 @@ private:
 };
 
 } // namespace
+
+bool FileStl::isText(const Image &image)
+{
+    static const auto textBytes = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[size_t(c)] = (c >= 0x20 && c != 0x7f) || isBlank(char(c));
+        return table;
+    }();
+    const unsigned char *bytes = image.bytes.get();
+    for (qint64 i = 0; i < image.size; ++i) {
+        if (!textBytes[bytes[i]])
+            return false;
+    }
+    return image.size > 0;
+}
 
 bool FileStl::isAscii(const Image &image)
 {

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "ModalAnswers.h"
@@ -254,6 +255,25 @@ private slots:
         QCOMPARE(gl->item()->material(), 8);
         QVERIFY(gl->item()->isBlending());
         QVERIFY(command(window, "Mesh")->isChecked());
+    }
+
+    // A cut binary file says so in the status bar; reading it again once whole clears that.
+    void cutFileIsShownInTheStatusBar()
+    {
+        MainWindow window;
+        showWindow(window);
+        const QString path = dir.filePath("cut.stl");
+        QVERIFY(StlFixture::writeFile(path, cubeBytes.left(cubeBytes.size() - 5 * 50 - 20)));
+        QVERIFY(dropFiles(window, {path}));
+        QTRY_COMPARE(window.windowTitle(), title(path));
+        QCOMPARE(model(window)->triangleCount(), 6);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("The file \"%1\" ends after 6 of 12 facets.").arg(path));
+
+        QVERIFY(StlFixture::writeFile(path, cubeBytes));
+        command(window, "Reload")->trigger();
+        QCOMPARE(model(window)->triangleCount(), 12);
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
 
     void reloadAsksFirst_data()

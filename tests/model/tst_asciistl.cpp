@@ -129,6 +129,21 @@ private slots:
         QTest::newRow("two solids in one file")
             << "solid a\n" + oneFacet + "endsolid a\n" + ascii(unitCube(), "b")
             << Binary{paddedHeader("a"), two, {}, {}}.bytes();
+        // Near misses that are all text: read as text, never as binary.
+        const QByteArray cubeBody = ascii(unitCube(), "a").mid(int(qstrlen("solid a\n")));
+        const QByteArray cubeA = Binary{paddedHeader("a"), unitCube(), {}, {}}.bytes();
+        QTest::newRow("solid, a comment line, facets")
+            << "solid a\nexported as a solidified mesh, units mm\n" + cubeBody << cubeA;
+        QTest::newRow("solid line twice") << "solid a\nsolid a\n" + cubeBody << cubeA;
+        QTest::newRow("byte-order mark twice")
+            << "\xef\xbb\xbf\xef\xbb\xbf" + ascii(unitCube(), "a") << cubeA;
+        QTest::newRow("comment lines between facets and before the end")
+            << "solid one\n; first\n" + oneFacet + "# done\nendsolid one\n"
+            << single("one");
+        QTest::newRow("words after endfacet on its line")
+            << "solid one\n" + QByteArray(oneFacet).replace("endfacet", "endfacet # 1") +
+                   "endsolid one\n"
+            << single("one");
         const QByteArray longName = QByteArray(78, 'n') + "\xc3\xa9\xc3\xa9";
         QTest::newRow("name longer than the header")
             << "solid " + longName + "\n" + oneFacet << single(QByteArray(78, 'n') + "\xc3\xa9");
@@ -214,8 +229,23 @@ private slots:
         QTest::newRow("no endfacet")
             << head + "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n" + oneFacet << 8
             << "expected \"endfacet\", found \"facet\"";
-        QTest::newRow("stray word") << "solid bad\n" + oneFacet + "facets\n"
-                                    << 9 << "expected \"facet\" or \"endsolid\", found \"facets\"";
+        QTest::newRow("misspelt facet")
+            << "solid bad\n" + oneFacet + "facets normal 0 0 1\n"
+            << 9 << "expected \"facet\" or \"endsolid\", found \"facets\"";
+        QTest::newRow("vertex outside a facet")
+            << "solid bad\n" + oneFacet + "vertex 0 0 0\n"
+            << 9 << "expected \"facet\" or \"endsolid\", found \"vertex\"";
+        // Text whose lines cannot be skipped safely, or that is no STL at all, is refused.
+        QTest::newRow("comment line with a word of STL")
+            << "solid bad\n# 1 facet\n" + oneFacet << 2
+            << "expected \"facet\" or \"endsolid\", found \"#\"";
+        QTest::newRow("facets without solid")
+            << oneFacet + oneFacet << 1 << "expected \"solid\", found \"facet\"";
+        QTest::newRow("solid, then one line of other words")
+            << "solid bad " + oneFacet.simplified().replace("facet", "facade") << 1
+            << "the file ends before any \"facet\" or \"endsolid\"";
+        QTest::newRow("only blanks")
+            << QByteArray(100, ' ') << 1 << "the file holds nothing but blanks";
         QTest::newRow("CR line ends")
             << QByteArray("solid bad\rfacet normal 0 0 1\r\nouter loop\r\rvertex 0 0 0\n"
                           "vertex 1,5 0 0\r")
@@ -228,7 +258,7 @@ private slots:
             << "\"\\x00x\" is not a valid number";
         QTest::newRow("bidirectional override in a word") << "solid bad\n" + oneFacet +
                                                                  "\xe2\x80\xae"
-                                                                 "facet\n"
+                                                                 "facet normal 0 0 1\n"
                                                           << 9 << "found \"\\u{202e}facet\"";
         QTest::newRow("zero byte in a number")
             << head + QByteArray("vertex 0 0 0\nvertex 1 0\0 0\n", 27) << 5
@@ -288,15 +318,10 @@ private slots:
         QCOMPARE(image(stl), kept);
     }
 
-    // What does not look like ASCII STL is read as binary, whatever it holds.
+    // What is not all text and does not begin as ASCII STL does is read as binary.
     void notAscii_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no solid keyword") << oneFacet + oneFacet;
-        QTest::newRow("solid, then neither facet nor endsolid")
-            << "solid x\nsomething else\n" + oneFacet;
-        QTest::newRow("one line of other words")
-            << "solid x " + oneFacet.simplified().replace("facet", "facade");
         QByteArray zero = "solid x\n" + oneFacet;
         zero[3] = '\0';
         QTest::newRow("zero byte in the first line") << zero;

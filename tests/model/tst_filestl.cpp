@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<int>("triangles");
         Binary cube{paddedHeader("cube"), unitCube(), {}, {}};
         QTest::newRow("empty file") << QByteArray() << 0;
-        QTest::newRow("shorter than the header") << QByteArray(50, 'x') << 0;
+        QTest::newRow("shorter than the header") << paddedHeader("cut").left(50) << 0;
         QTest::newRow("header and count only") << Binary().bytes() << 0;
         QTest::newRow("one short of a facet")
             << Binary{paddedHeader("t"), {}, {}, QByteArray(49, 7)}.bytes() << 0;
@@ -96,6 +96,43 @@ private slots:
         QCOMPARE(image(stl), bytes);
         QVERIFY2(stl.write(out, &error), qPrintable(error));
         QCOMPARE(readFile(out), bytes);
+    }
+
+    // A binary file with fewer facets than its count field promises loads what it holds and
+    // says how much that is; the next whole file says nothing.
+    void cutFileSaysHowMuchIsThere_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("facets");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("cut between facets") << 10 << 5 << 0 << "ends after 5 of 10 facets";
+        QTest::newRow("cut inside a facet") << 10 << 4 << 20 << "ends after 4 of 10 facets";
+        QTest::newRow("thousands") << 69451 << 34725 << 0 << "ends after 34,725 of 69,451 facets";
+        QTest::newRow("whole") << 10 << 10 << 0 << QString();
+        QTest::newRow("trailing bytes") << 10 << 10 << 17 << QString();
+        QTest::newRow("count field too small") << 3 << 10 << 0 << QString();
+    }
+    void cutFileSaysHowMuchIsThere()
+    {
+        QFETCH(int, count);
+        QFETCH(int, facets);
+        QFETCH(int, extra);
+        QFETCH(QString, warning);
+        Binary file{paddedHeader("cut"), {}, quint32(count), QByteArray(extra, '\x07')};
+        file.facets.fill(singleTriangle().front(), facets);
+        QVERIFY(writeFile(path("cut.stl"), file.bytes()));
+        FileStl stl;
+        QString error;
+        QVERIFY2(stl.load(path("cut.stl"), &error), qPrintable(error));
+        QCOMPARE(stl.triangleCount(), facets);
+        QCOMPARE(stl.loadWarning(),
+                 warning.isEmpty()
+                     ? QString()
+                     : QStringLiteral("The file \"%1\" %2.").arg(path("cut.stl"), warning));
+        QVERIFY(writeStl(path("whole.stl"), unitCube()));
+        QVERIFY(stl.load(path("whole.stl")));
+        QCOMPARE(stl.loadWarning(), QString());
     }
 
     void triangleRecords()
@@ -268,9 +305,10 @@ private slots:
         QCOMPARE(stl.header(), QString());
         QVERIFY(!stl.isLoaded());
 
-        QVERIFY(writeFile(path("short.stl"), "abcdef"));
+        // Not all text, which would be read as ASCII STL.
+        QVERIFY(writeFile(path("short.stl"), QByteArray("ab\0def", 6)));
         QVERIFY(stl.load(path("short.stl")));
-        QCOMPARE(stl.header(), "abcdef");
+        QCOMPARE(stl.header(), "ab");
         stl.setHeader("longer than the file");
         QCOMPARE(stl.size(), qint64(6));
         QCOMPARE(image(stl), QByteArray("longer"));

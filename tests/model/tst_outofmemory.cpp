@@ -262,8 +262,10 @@ private slots:
         for (;; ++k) {
             QJsonObject report;
             QString error;
+            QString warning;
             failingNew::failAfter(k);
-            const bool described = describeFile(QFile::encodeName(file), options, &report, &error);
+            const bool described =
+                describeFile(QFile::encodeName(file), options, &report, &error, &warning);
             failingNew::never();
             if (described)
                 break;

@@ -350,6 +350,21 @@ private slots:
                                    "closed\n"));
     }
 
+    // A binary file cut short loads what it holds, with a warning on standard error.
+    void cutFile()
+    {
+        const QString cut = dir.filePath("cut.stl");
+        QByteArray bytes = fixtures::toStl(fixtures::cube());
+        bytes.chop(5 * 50 + 20);
+        QVERIFY(writeBytes(cut, bytes));
+        const Run r = run({cut});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json["triangles"].toInt(), 6);
+        QCOMPARE(
+            QString::fromUtf8(r.err),
+            QStringLiteral("corvana-info: The file \"%1\" ends after 6 of 12 facets.\n").arg(cut));
+    }
+
     // A script must not take a cut-off result for a whole one.
     void unwritableStandardOutput()
     {

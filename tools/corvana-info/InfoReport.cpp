@@ -101,7 +101,7 @@ QJsonValue jsonNumber(float value)
 }
 
 bool describeFile(const QByteArray &localName, const InfoOptions &options, QJsonObject *report,
-                  QString *error)
+                  QString *error, QString *warning)
 {
     if (!checkFile(localName, error))
         return false;
@@ -110,6 +110,7 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
     timer.start();
     if (!model.loadLocal(localName, error))
         return false;
+    *warning = model.loadWarning();
     QJsonObject timings{{"load", milliseconds(timer)},
                         {"recompute", std::round(model.recomputeMilliseconds() * 1e3) / 1e3}};
 

@@ -8,9 +8,9 @@
 // Loads one file, named by the bytes the command line gave, applies the options and describes
 // the result as a JSON object. False, with one line naming the file and the reason in *error,
 // when the file cannot be loaded, its work does not fit in memory or the output cannot be
-// written.
+// written. *warning gets one line when the file loaded but is not whole (cut short).
 [[nodiscard]] bool describeFile(const QByteArray &localName, const InfoOptions &options,
-                                QJsonObject *report, QString *error);
+                                QJsonObject *report, QString *error, QString *warning);
 
 // A float as the shortest decimal that reads back as the same float, through a double; JSON
 // has no non-finite numbers, so those become null.

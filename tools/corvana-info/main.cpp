@@ -139,7 +139,11 @@ int main(int argc, char *argv[])
     for (const QByteArray &file : localNames(options.files, argc, argv)) {
         QJsonObject report;
         QString error;
-        if (describeFile(file, options, &report, &error))
+        QString warning;
+        const bool described = describeFile(file, options, &report, &error, &warning);
+        if (!warning.isEmpty())
+            printError(warning);
+        if (described)
             reports.append(report);
         else {
             printError(error);
