@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the STL loader's fuzz target with clang in build-fuzz/ (or $CORVANA_FUZZ_BUILD_DIR)
-# and runs it for a bounded time: the first argument in seconds, 60 by default. The corpus
-# grows in <build>/corpus; inputs that crash are saved in <build>/findings/.
+# Builds the fuzz targets with clang in build-fuzz/ (or $CORVANA_FUZZ_BUILD_DIR) and runs each
+# for a bounded time: the first argument in seconds, 60 by default; a second argument, load or
+# material, runs that one only. load feeds the STL loader, material the material reader and
+# editor. Each target's corpus grows in <build>/corpus/<target>; inputs that crash are saved in
+# <build>/findings/<target>/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
+targets=${2:-load material}
 build=${CORVANA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 "$root/scripts/deps.sh"
 if ! command -v clang++ >/dev/null; then
@@ -17,8 +20,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCORVANA_FUZZ=ON \
         -DCORVANA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target fuzz_load
-mkdir -p "$build/corpus" "$build/findings"
-exec "$build/tools/fuzz/fuzz_load" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
-    -dict="$root/tools/fuzz/stl.dict" -artifact_prefix="$build/findings/" \
-    "$build/corpus" "$root/tools/fuzz/seeds"
+for target in $targets; do
+    case $target in
+    load) options=(-max_len=8192 -dict="$root/tools/fuzz/stl.dict") seeds=$root/tools/fuzz/seeds ;;
+    material) options=(-max_len=256) seeds=$root/tools/fuzz/material-seeds ;;
+    *) echo "fuzz.sh: no fuzz target '$target' (load or material)" >&2; exit 2 ;;
+    esac
+    cmake --build "$build" --target "fuzz_$target"
+    mkdir -p "$build/corpus/$target" "$build/findings/$target"
+    "$build/tools/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 "${options[@]}" \
+        -artifact_prefix="$build/findings/$target/" "$build/corpus/$target" "$seeds"
+done
