@@ -2,12 +2,12 @@
 
 #include "model/FileCheck.h"
 #include "model/LargePages.h"
+#include "model/Parallel.h"
 #include "model/SaveFile.h"
 #include "model/TextEscape.h"
 
 #include <QFile>
 #include <QThread>
-#include <QThreadPool>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -76,30 +76,53 @@ bool CHash::read(const QByteArray &localName, const QString &shownName, qint64 m
         return false;
     }
 
-    const int count = qMax(1, QThread::idealThreadCount());
-    std::vector<QString> errors(static_cast<size_t>(count));
+    // One part per processor: the readers read at their own offsets into disjoint ranges of one
+    // open file, so they need no lock.
+    const int parts = qMax(1, QThread::idealThreadCount());
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    std::vector<QString> errors(static_cast<size_t>(parts));
     std::atomic<qint64> done{0};
     std::atomic<bool> stop{false};
-    {
-        QThreadPool pool;
-        pool.setMaxThreadCount(count);
-        for (int i = 0; i < count; ++i) {
-            const qint64 start = i * size / count;
-            const qint64 end = (i + 1) * size / count;
-            if (start < end)
-                pool.start(new QtHashReader(bytes.get(), file.handle(), shownName, start, end,
-                                            &errors[size_t(i)], &done, &stop),
-                           0);
-        }
-        if (report) {
-            // The readers need nothing from this thread, which only passes on how far they are.
-            const int interval = 50;
-            do {
-                if (!report(done, size))
-                    stop = true;
-            } while (!pool.waitForDone(interval));
-        }
-        pool.waitForDone();
+    const auto tell = [&] {
+        if (report && !report(done, size))
+            stop = true;
+    };
+    const bool whole = forEachPart(
+        size_t(size), parts,
+        [&](int part, size_t start, size_t end) {
+            QString &error = errors[size_t(part)];
+            char *p = reinterpret_cast<char *>(bytes.get());
+            // Blocks small enough for progress and a stop to show, large enough to cost nothing.
+            const size_t block = size_t(1) << 23;
+            // Only the loading thread may hear how far the read is.
+            const bool telling = QThread::currentThreadId() == caller;
+            for (size_t at = start; at < end && !stop;) {
+                // pread leaves the shared file offset alone, so the readers share one open file.
+                const ssize_t n = ::pread(handle, p + at, std::min(block, end - at), off_t(at));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    const int reason = errno;
+                    error = QStringLiteral("Cannot read \"%1\": %2.")
+                                .arg(shownName, qt_error_string(reason));
+                    return;
+                }
+                if (n == 0) {
+                    error = QStringLiteral("Cannot read \"%1\": the file became shorter while it "
+                                           "was being read; try again.")
+                                .arg(shownName);
+                    return;
+                }
+                at += size_t(n);
+                done += n;
+                if (telling)
+                    tell();
+            }
+        },
+        tell);
+    if (!whole) {
+        setError(error, QStringLiteral("Not enough memory to load \"%1\".").arg(shownName));
+        return false;
     }
     if (stop) {
         setError(error, QStringLiteral("Loading \"%1\" was cancelled.").arg(shownName));
@@ -154,45 +177,4 @@ bool CHash::writeLocal(const QByteArray &localName, QString *error) const
         return false;
     }
     return true;
-}
-
-CHash::QtHashReader::QtHashReader(unsigned char *target, int handle, const QString &shownName,
-                                  qint64 start, qint64 end, QString *error,
-                                  std::atomic<qint64> *done, const std::atomic<bool> *stop)
-    : m_target(target), m_handle(handle), m_shownName(shownName), m_start(start), m_end(end),
-      m_error(error), m_done(done), m_stop(stop)
-{
-    setAutoDelete(true);
-}
-
-void CHash::QtHashReader::run()
-{
-    char *p = reinterpret_cast<char *>(m_target + m_start);
-    qint64 done = 0;
-    const qint64 want = m_end - m_start;
-    // Blocks small enough for progress and a stop to show, large enough to cost nothing.
-    const qint64 block = qint64(1) << 23;
-    while (done < want) {
-        if (*m_stop)
-            return;
-        // pread leaves the shared file offset alone, so the readers share one open file.
-        const ssize_t n =
-            ::pread(m_handle, p + done, size_t(qMin(block, want - done)), off_t(m_start + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int reason = errno;
-            *m_error =
-                QStringLiteral("Cannot read \"%1\": %2.").arg(m_shownName, qt_error_string(reason));
-            return;
-        }
-        if (n == 0) {
-            *m_error = QStringLiteral("Cannot read \"%1\": the file became shorter while it was "
-                                      "being read; try again.")
-                           .arg(m_shownName);
-            return;
-        }
-        done += n;
-        *m_done += n;
-    }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRunnable>
 #include <QString>
 #include <atomic>
 #include <cstdlib>
@@ -65,29 +64,6 @@ protected:
     unsigned char *mutableData() { return m_image.get(); }
 
 private:
-    // Reads the range [start, end) of an open file into the same range of the target buffer.
-    // Readers of one file read at their own offsets and write disjoint ranges, so they need no
-    // lock.
-    class QtHashReader : public QRunnable
-    {
-    public:
-        QtHashReader(unsigned char *target, int handle, const QString &shownName, qint64 start,
-                     qint64 end, QString *error, std::atomic<qint64> *done,
-                     const std::atomic<bool> *stop);
-        void run() override;
-
-    private:
-        unsigned char *m_target;
-        int m_handle;
-        QString m_shownName;
-        qint64 m_start;
-        qint64 m_end;
-        QString *m_error;
-        // Bytes read by all readers of the file, and whether they are to give up.
-        std::atomic<qint64> *m_done;
-        const std::atomic<bool> *m_stop;
-    };
-
     QString m_fileName;
     qint64 m_size = 0;
     bool m_loaded = false;

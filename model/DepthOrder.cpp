@@ -43,7 +43,7 @@ const std::vector<quint32> &DepthOrder::sort(const std::vector<float> &distances
     std::vector<quint32> &order = m_order;
     std::vector<quint32> &orderOut = m_orderOut;
     std::vector<std::array<size_t, digits>> counts(static_cast<size_t>(parts));
-    forEachPart(n, parts, [&](int, size_t begin, size_t end) {
+    forEachPartNothrow(n, parts, [&](int, size_t begin, size_t end) noexcept {
         for (size_t i = begin; i < end; ++i) {
             keys[i] = keyOf(distances[i]);
             order[i] = quint32(i);
@@ -51,7 +51,7 @@ const std::vector<quint32> &DepthOrder::sort(const std::vector<float> &distances
     });
     for (int pass = 0; pass < passes; ++pass) {
         const int shift = pass * digitBits;
-        forEachPart(n, parts, [&](int part, size_t begin, size_t end) {
+        forEachPartNothrow(n, parts, [&](int part, size_t begin, size_t end) noexcept {
             std::array<size_t, digits> &count = counts[size_t(part)];
             count.fill(0);
             for (size_t i = begin; i < end; ++i)
@@ -76,7 +76,7 @@ const std::vector<quint32> &DepthOrder::sort(const std::vector<float> &distances
                 at += c;
             }
         }
-        forEachPart(n, parts, [&](int part, size_t begin, size_t end) {
+        forEachPartNothrow(n, parts, [&](int part, size_t begin, size_t end) noexcept {
             std::array<size_t, digits> &next = counts[size_t(part)];
             for (size_t i = begin; i < end; ++i) {
                 const size_t to = next[(keys[i] >> shift) & (digits - 1)]++;

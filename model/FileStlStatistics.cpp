@@ -46,7 +46,7 @@ void FileStl::computeBounds()
 {
     const int parts = partCount(m_triangles.size());
     std::vector<Box> boxes(static_cast<size_t>(parts));
-    forEachPart(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) {
+    forEachPartNothrow(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) noexcept {
         Box &box = boxes[size_t(part)];
         for (size_t i = begin; i < end; ++i) {
             for (int k = 1; k <= 3; ++k)
@@ -66,7 +66,7 @@ void FileStl::computeBounds()
     m_range = m_maximum - m_minimum;
 
     std::vector<Radii> radii(static_cast<size_t>(parts));
-    forEachPart(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) {
+    forEachPartNothrow(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) noexcept {
         Radii &r = radii[size_t(part)];
         for (size_t i = begin; i < end; ++i) {
             for (int k = 1; k <= 3; ++k) {

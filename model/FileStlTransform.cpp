@@ -10,14 +10,15 @@ void FileStl::rotate(float angle, int axis)
                                             : QVector3D(0, 0, 1);
     const QQuaternion q = QQuaternion::fromAxisAndAngle(direction, angle);
     // Every facet is rewritten on its own, so the parts are independent.
-    forEachPart(
-        m_triangles.size(), partCount(m_triangles.size()), [&](int, size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i) {
-                unsigned char *facet = m_triangles[i].facet;
-                for (int offset : {0, 12, 24, 36})
-                    writeVector(facet + offset, q.rotatedVector(readVector(facet + offset)));
-            }
-        });
+    forEachPartNothrow(m_triangles.size(), partCount(m_triangles.size()),
+                       [&](int, size_t begin, size_t end) noexcept {
+                           for (size_t i = begin; i < end; ++i) {
+                               unsigned char *facet = m_triangles[i].facet;
+                               for (int offset : {0, 12, 24, 36})
+                                   writeVector(facet + offset,
+                                               q.rotatedVector(readVector(facet + offset)));
+                           }
+                       });
     recompute();
 }
 
@@ -26,14 +27,15 @@ void FileStl::scale(float sx, float sy, float sz)
     // Multiplying by one would still quieten a signalling NaN; leave the bytes alone.
     if (sx != 1.0f || sy != 1.0f || sz != 1.0f) {
         const QVector3D factors(sx, sy, sz);
-        forEachPart(m_triangles.size(), partCount(m_triangles.size()),
-                    [&](int, size_t begin, size_t end) {
-                        for (size_t i = begin; i < end; ++i) {
-                            unsigned char *facet = m_triangles[i].facet;
-                            for (int offset : {0, 12, 24, 36})
-                                writeVector(facet + offset, readVector(facet + offset) * factors);
-                        }
-                    });
+        forEachPartNothrow(m_triangles.size(), partCount(m_triangles.size()),
+                           [&](int, size_t begin, size_t end) noexcept {
+                               for (size_t i = begin; i < end; ++i) {
+                                   unsigned char *facet = m_triangles[i].facet;
+                                   for (int offset : {0, 12, 24, 36})
+                                       writeVector(facet + offset,
+                                                   readVector(facet + offset) * factors);
+                               }
+                           });
     }
     recompute();
 }

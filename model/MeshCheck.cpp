@@ -427,7 +427,7 @@ void Checker::measureFacets()
     std::vector<double> blockAreas(blocks, 0.0);
     const int parts = std::max(1, std::min(partCount(n), int(blocks)));
     std::vector<qint64> degenerate(size_t(parts), 0), nonFinite(size_t(parts), 0);
-    forEachPart(blocks, parts, [&](int part, size_t firstBlock, size_t endBlock) {
+    forEachPartNothrow(blocks, parts, [&](int part, size_t firstBlock, size_t endBlock) noexcept {
         for (size_t b = firstBlock; b < endBlock; ++b) {
             double area = 0.0;
             for (size_t i = b * areaBlock; i < std::min(n, (b + 1) * areaBlock); ++i) {

@@ -1,19 +1,67 @@
 #pragma once
 
-#include <QRunnable>
+#include <QMutex>
 #include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
+#include <QWaitCondition>
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <memory>
+#include <deque>
+#include <functional>
 #include <new>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
-// Splits [0, count) into contiguous parts, numbered in order, and runs
-// work(part, begin, end) for each on the model's thread pool. Work whose parts are independent,
-// or whose part results are combined in part order, gives the same result as one pass.
+// One piece of a pass, run once: by a worker that takes it from the queue, or by the thread
+// that posted it, once that thread has taken it back.
+class PartTask
+{
+public:
+    virtual ~PartTask() = default;
+    virtual void run() = 0;
+
+    // Released once a worker has run the task.
+    QSemaphore *done = nullptr;
+};
+
+// Worker threads shared by every pass, kept alive between passes instead of being started for
+// each. Nothing ever waits on a thread that did not start: a task no worker took stays queued
+// until its poster takes it back and runs it, so a machine that cannot start a thread, or starts
+// fewer than asked, still finishes every pass, on the threads there are.
+class PartPool
+{
+public:
+    explicit PartPool(int workers);
+    ~PartPool();
+    PartPool(const PartPool &) = delete;
+    PartPool &operator=(const PartPool &) = delete;
+
+    // The pool of the model's passes, with a worker per processor.
+    static PartPool &shared();
+
+    // Queues task for a worker. False when no worker could be had or there was no memory to
+    // queue it: the caller then runs the task itself.
+    [[nodiscard]] bool post(PartTask *task);
+    // True when no worker has begun task yet: it is now the caller's to run.
+    [[nodiscard]] bool take(PartTask *task);
+    // Workers running now; a start that failed is tried again at the next post.
+    int workers() const;
+
+private:
+    bool startWorkers();
+    void work();
+
+    const int m_wanted;
+    mutable QMutex m_mutex;
+    QWaitCondition m_wake;
+    std::deque<PartTask *> m_queue;
+    std::vector<std::thread> m_threads;
+    bool m_stopping = false;
+};
+
+// How many parts a pass over count items is worth.
 inline int partCount(size_t count)
 {
     const size_t enough = 1 << 15; // below this many items a thread costs more than it saves
@@ -21,18 +69,82 @@ inline int partCount(size_t count)
     return int(std::max<size_t>(1, std::min(threads, count / enough)));
 }
 
-// A pool of its own, so that waiting for parts never competes with other users of Qt's global
-// pool; its threads stay alive between calls instead of being started for every pass.
-inline QThreadPool *partPool()
+namespace parallel {
+
+template <typename Work> class Part final : public PartTask
 {
-    static QThreadPool pool;
-    return &pool;
+public:
+    Part(const Work &work, int part, size_t begin, size_t end)
+        : m_work(work), m_part(part), m_begin(begin), m_end(end)
+    {}
+    void run() override { m_work(m_part, m_begin, m_end); }
+
+private:
+    const Work &m_work;
+    int m_part;
+    size_t m_begin, m_end;
+};
+
+// Runs guarded(part, begin, end) for every part of [0, count); see forEachPart.
+template <typename Guarded>
+void runParts(size_t count, int parts, const Guarded &guarded,
+              const std::function<void()> &whileWaiting)
+{
+    const auto begin = [&](int part) { return count * size_t(part) / size_t(parts); };
+    std::vector<Part<Guarded>> tasks;
+    std::vector<bool> posted;
+    try {
+        tasks.reserve(size_t(parts - 1));
+        posted.assign(size_t(parts - 1), false);
+    } catch (const std::bad_alloc &) {
+        // No room to hand parts out: each runs here in turn, as if on its own thread.
+        for (int part = 0; part < parts; ++part)
+            guarded(part, begin(part), begin(part + 1));
+        return;
+    }
+    QSemaphore done;
+    PartPool &pool = PartPool::shared();
+    for (int part = 1; part < parts; ++part) {
+        tasks.emplace_back(guarded, part, begin(part), begin(part + 1));
+        tasks.back().done = &done;
+        posted[size_t(part - 1)] = pool.post(&tasks.back());
+    }
+    guarded(0, size_t(0), begin(1));
+    // Parts no worker has begun run here: the workers may be busy, or not there at all.
+    int running = 0;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        if (!posted[i] || pool.take(&tasks[i]))
+            tasks[i].run();
+        else
+            ++running;
+    }
+    if (!whileWaiting) {
+        done.acquire(running);
+        return;
+    }
+    const int interval = 50;
+    while (running > 0) {
+        if (done.tryAcquire(1, interval))
+            --running;
+        else
+            whileWaiting();
+    }
 }
 
+} // namespace parallel
+
+// Splits [0, count) into contiguous parts, numbered in order, and runs work(part, begin, end)
+// for each, part 0 on the calling thread and the others on the pool's workers. Work whose
+// parts are independent, or whose part results are combined in part order, gives the same
+// result as one pass. Every part runs whatever threads there are; whileWaiting, if given, is
+// called on the calling thread about every 50 ms while it waits for workers.
+//
 // Returns false when a part ran out of memory; the other parts still ran to their end. A
-// std::bad_alloc must not leave a part: escaping a pool thread it would end the program, and
+// std::bad_alloc must not leave a part: escaping a worker it would end the program, and
 // escaping this thread before the others finished it would leave them working on freed state.
-template <typename Work> bool forEachPart(size_t count, int parts, Work work)
+template <typename Work>
+[[nodiscard]] bool forEachPart(size_t count, int parts, Work work,
+                               const std::function<void()> &whileWaiting = nullptr)
 {
     std::atomic<bool> failed{false};
     const auto guarded = [&work, &failed](int part, size_t begin, size_t end) {
@@ -42,38 +154,14 @@ template <typename Work> bool forEachPart(size_t count, int parts, Work work)
             failed = true;
         }
     };
-    if (parts <= 1) {
-        guarded(0, size_t(0), count);
-        return !failed;
-    }
-    QSemaphore done;
-    std::vector<std::unique_ptr<QRunnable>> tasks;
-    QThreadPool *pool = partPool();
-    int started = 0;
-    try {
-        tasks.reserve(size_t(parts - 1));
-        for (int part = 1; part < parts; ++part) {
-            const size_t begin = count * size_t(part) / size_t(parts);
-            const size_t end = count * size_t(part + 1) / size_t(parts);
-            tasks.emplace_back(QRunnable::create([&guarded, &done, part, begin, end] {
-                guarded(part, begin, end);
-                done.release();
-            }));
-            tasks.back()->setAutoDelete(false);
-            pool->start(tasks.back().get());
-            ++started;
-        }
-    } catch (const std::bad_alloc &) {
-        failed = true;
-    }
-    if (!failed)
-        guarded(0, size_t(0), count / size_t(parts));
-    // Parts the pool has not started yet run here, so a call from inside a pool thread cannot
-    // wait on work that has no thread left to run it.
-    for (const std::unique_ptr<QRunnable> &task : tasks) {
-        if (pool->tryTake(task.get()))
-            task->run();
-    }
-    done.acquire(started);
+    parallel::runParts(count, std::max(1, parts), guarded, whileWaiting);
     return !failed;
+}
+
+// forEachPart for work that cannot fail: it takes no memory and throws nothing.
+template <typename Work> void forEachPartNothrow(size_t count, int parts, Work work)
+{
+    static_assert(std::is_nothrow_invocable_v<Work, int, size_t, size_t>,
+                  "work that can run out of memory goes through forEachPart");
+    parallel::runParts(count, std::max(1, parts), work, nullptr);
 }

@@ -233,6 +233,47 @@ private slots:
         QCOMPARE(QString::fromUtf8(r.err), "corvana-info: " + message.arg(path) + "\n");
     }
 
+    // Work that no thread could be started for runs on the threads there are: no run waits
+    // for it, and every figure is what an unhindered run gives.
+    void threadsThatCannotStart_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("none starts") << "1";
+        QTest::newRow("the first fails") << "1:1";
+        QTest::newRow("all after the first fail") << "2";
+        QTest::newRow("the second fails") << "2:1";
+    }
+    void threadsThatCannotStart()
+    {
+        QFETCH(QString, rule);
+        // Enough facets for a pass to be split between threads.
+        const QString file = dir.filePath("threads.stl");
+        QVERIFY(writeBytes(file, fixtures::toStl(fixtures::torus(300, 200))));
+        const QStringList arguments{file, "--slices", "20", "--smooth", "--check"};
+        const Run plain = run(arguments);
+        QCOMPARE(plain.exitCode, 0);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_PRELOAD", CORVANA_FAIL_THREADS_PATH);
+        environment.insert("CORVANA_FAIL_THREADS", rule);
+        // The sanitizers' runtime would otherwise insist on being loaded first.
+        environment.insert("ASAN_OPTIONS",
+                           environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        process.setProcessEnvironment(environment);
+        process.start(CORVANA_INFO_PATH, arguments);
+        const bool finished = process.waitForFinished(120000);
+        if (!finished)
+            process.kill();
+        QVERIFY2(finished, "the run waited for work that never started");
+        QCOMPARE(process.exitCode(), 0);
+        QJsonObject hindered = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        QJsonObject expected = plain.json;
+        hindered.remove("timings");
+        expected.remove("timings");
+        QCOMPARE(hindered, expected);
+    }
+
     // Text from a file and file names are escaped in the JSON and in messages alike.
     void controlCharacters()
     {
