@@ -41,6 +41,7 @@ void QvItemGLStl::draw(const QVector3D &eye)
     glScalef(s.x(), s.y(), s.z());
     const QVector3D *blendEye = isBlending() ? &eye : nullptr;
     m_drawError.clear();
+    bool outOfMemory = false;
     try {
         switch (mode()) {
         case ModePoint:
@@ -60,8 +61,12 @@ void QvItemGLStl::draw(const QVector3D &eye)
             m_buffers.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye);
             break;
         }
+        outOfMemory = m_buffers.outOfMemory();
     } catch (const std::bad_alloc &) {
         StlBuffers::releaseArrays();
+        outOfMemory = true;
+    }
+    if (outOfMemory) {
         // About what the largest mode keeps per triangle: corners, normals, texture
         // coordinates, an order and its indices.
         const qint64 perTriangle = 3 * (12 + 12 + 8 + 4) + 4 + 12 + 4 + 12;

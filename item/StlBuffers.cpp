@@ -20,19 +20,31 @@ bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPar
 {
     if (array.revision == revision)
         return true;
-    if (!array.buffer.isCreated() && !array.buffer.create())
+    if (!array.buffer.isCreated() && !array.buffer.create()) {
+        m_outOfMemory = true;
         return false;
+    }
     array.buffer.bind();
     const size_t bytes = count * sizeof(T);
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     const GLenum target = array.buffer.type() == QOpenGLBuffer::IndexBuffer
                               ? GL_ELEMENT_ARRAY_BUFFER
                               : GL_ARRAY_BUFFER;
+    // Errors left by earlier calls are not this fill's; a lost context repeats its error
+    // forever, so the count is bounded.
+    for (int i = 0; i < 8 && gl->glGetError() != GL_NO_ERROR; ++i) {
+    }
     // Sized in full rather than through allocate(), whose int would cap a buffer at 2 GiB.
     // New storage only for a new size: the driver zeroes all of it, and blending refills its
     // indices every time the view turns.
     if (array.bytes != bytes) {
+        array.bytes = 0;
         gl->glBufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
+        if (gl->glGetError() == GL_OUT_OF_MEMORY) {
+            array.buffer.release();
+            m_outOfMemory = true;
+            return false;
+        }
         array.bytes = bytes;
     }
     // Written in place where the buffer can be mapped, through a copy where it cannot.
@@ -42,13 +54,22 @@ bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPar
         copy.resize(count);
         out = copy.data();
     }
-    forEachPart(count, partCount(count),
-                [&](int, size_t first, size_t last) { fillPart(out, first, last); });
-    if (!copy.empty())
+    forEachPartNothrow(count, partCount(count), [&](int, size_t first, size_t last) noexcept {
+        fillPart(out, first, last);
+    });
+    // An unmap that fails has lost what was written, and a copy may find no room.
+    bool stored = true;
+    if (!copy.empty()) {
         gl->glBufferSubData(target, 0, GLsizeiptr(bytes), copy.data());
-    else if (bytes)
-        array.buffer.unmap();
+        stored = gl->glGetError() != GL_OUT_OF_MEMORY;
+    } else if (bytes) {
+        stored = array.buffer.unmap();
+    }
     array.buffer.release();
+    if (!stored) {
+        m_outOfMemory = true;
+        return false;
+    }
     array.revision = revision;
     return true;
 }
@@ -184,14 +205,14 @@ void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
     // Kept while the geometry holds: every turn of a blended view needs them all.
     if (m_centroidGeometry != geometry) {
         m_centroids = std::vector<QVector3D>(n);
-        forEachPart(n, partCount(n), [&](int, size_t first, size_t last) {
+        forEachPartNothrow(n, partCount(n), [&](int, size_t first, size_t last) noexcept {
             for (size_t i = first; i < last; ++i)
                 m_centroids[i] = triangles[i].centroid();
         });
         m_centroidGeometry = geometry;
     }
     resizeExactly(m_distances, n);
-    forEachPart(n, partCount(n), [&](int, size_t first, size_t last) {
+    forEachPartNothrow(n, partCount(n), [&](int, size_t first, size_t last) noexcept {
         for (size_t i = first; i < last; ++i)
             m_distances[i] = m_centroids[i].distanceToPoint(eye);
     });
@@ -221,6 +242,7 @@ bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing,
 void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
                                const QVector3D *eye)
 {
+    m_outOfMemory = false;
     if (!updateCorners(model, smoothing, texturing, coloring))
         return;
     const GLsizei corners = GLsizei(3 * model.triangles().size());
@@ -300,6 +322,7 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
 void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing,
                             const QVector3D *eye)
 {
+    m_outOfMemory = false;
     if (eye) {
         // A nearer point blends over a farther one only when the farther one comes first.
         if (!updateCorners(model, smoothing, texturing, false))
@@ -322,6 +345,7 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
 void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
                            const QVector3D *eye)
 {
+    m_outOfMemory = false;
     // A side's colour comes from the triangle that draws it first: at equal depth a later
     // one does not pass the depth test. So edges use the corner arrays, not the points'.
     // Blending draws every side of every triangle, as blended colours depend on what was
@@ -374,6 +398,7 @@ bool StlBuffers::updateSlices(const FileStl &model)
 
 void StlBuffers::drawSlices(const FileStl &model, int shown, const QList<QColor> &colors)
 {
+    m_outOfMemory = false;
     if (!updateSlices(model))
         return;
     m_slicePoints.buffer.bind();

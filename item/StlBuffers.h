@@ -35,6 +35,10 @@ public:
     // Unbinds whatever a draw bound, also after one was cut short.
     static void releaseArrays();
 
+    // Whether the last draw drew nothing because the GPU had no room for a buffer; the next
+    // draw tries again.
+    bool outOfMemory() const { return m_outOfMemory; }
+
     // Triangle numbers farthest first, as of the last blended draw.
     const std::vector<quint32> &depthOrder() const { return m_depth.order(); }
 
@@ -54,7 +58,7 @@ private:
     // [first, last) in parallel parts.
     // Each returns false when a buffer cannot be had, and nothing may be drawn.
     template <typename T, typename Fill>
-    static bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
+    bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
     bool updateCorners(const FileStl &model, bool smoothing, bool texturing, bool coloring);
     bool updateShape(const FileStl &model);
     bool updatePoints(const FileStl &model, bool smoothing, bool texturing);
@@ -98,4 +102,5 @@ private:
         bool closed;
     };
     std::vector<std::vector<Contour>> m_sliceContours;
+    bool m_outOfMemory = false;
 };

@@ -1,3 +1,4 @@
+#include "AddressSpaceLimit.h"
 #include "FailingNew.h"
 #include "Shapes.h"
 #include "app/MainWindow.h"
@@ -19,6 +20,16 @@ class TestDrawOutOfMemory : public QObject
 
     QTemporaryDir dir;
     const QColor flat{0, 0, 128};
+
+    // A view of a fixed size on the plain background, without the axis cross.
+    void prepare(QtWidgetGLStl &view) const
+    {
+        view.resize(400, 400);
+        view.setBackgroundTop(flat);
+        view.setBackgroundBottom(flat);
+        view.setShowAxis(false);
+        view.show();
+    }
 
     // Pixels that are not the plain background.
     int modelPixels(const QImage &frame) const
@@ -48,11 +59,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("torus.stl"));
         QVERIFY(StlFixture::writeStl(path, torus(2.0f, 0.7f, 48, 24)));
         QtWidgetGLStl view;
-        view.resize(400, 400);
-        view.setBackgroundTop(flat);
-        view.setBackgroundBottom(flat);
-        view.setShowAxis(false);
-        view.show();
+        prepare(view);
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(view.item()->loadFile(path));
         view.resetView();
@@ -89,6 +96,46 @@ private slots:
         }
         QVERIFY2(failed > 0, "no allocation of the draw could be made to fail");
         QCOMPARE(told.count(), 0);
+    }
+
+    // The GPU's memory runs out too: a buffer the driver cannot allocate is told like the
+    // draw's arrays, and filled at the next draw instead of being taken as filled.
+    void gpuBufferWithoutRoomIsToldAndRetried()
+    {
+        if (!AddressSpaceLimit::isAvailable())
+            QSKIP("The address space cannot be limited under AddressSanitizer");
+        const QString small = dir.filePath(QStringLiteral("small.stl"));
+        const QString large = dir.filePath(QStringLiteral("large.stl"));
+        QVERIFY(StlFixture::writeStl(small, torus(2.0f, 0.7f, 24, 12)));
+        // 300,000 triangles: 10.8 MB of corner positions in one buffer.
+        QVERIFY(StlFixture::writeStl(large, torus(2.0f, 0.7f, 600, 250)));
+        QtWidgetGLStl view;
+        prepare(view);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.item()->loadFile(small));
+        view.resetView();
+        view.fitToModel();
+        view.grabFramebuffer();
+        QVERIFY(view.item()->loadFile(large));
+        view.fitToModel();
+        QSignalSpy told(&view, &QtWidgetGLStl::drawFailed);
+        QImage frame;
+        {
+            // Software OpenGL keeps its buffers in the process: far less room than the buffer
+            // needs, far more than the rest of the frame does.
+            AddressSpaceLimit limit(rlim_t(4) << 20);
+            QVERIFY(limit.isActive());
+            frame = view.grabFramebuffer();
+        }
+        const QString error = view.item()->drawError();
+        QVERIFY2(error.startsWith(QStringLiteral("Not enough memory to draw the model: it needs "
+                                                 "about ")),
+                 qPrintable(error));
+        QCOMPARE(modelPixels(frame), 0);
+        QCOMPARE(told.count(), 1);
+        const QImage whole = view.grabFramebuffer();
+        QVERIFY(view.item()->drawError().isEmpty());
+        QVERIFY(modelPixels(whole) > 1000);
     }
 };
 
