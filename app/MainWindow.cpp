@@ -712,10 +712,14 @@ void MainWindow::slotMenuVisualizationSmoothing(const bool &_bChecked)
     const QString report = model->smooth(dialogManager->dialogProgress());
     smoothingRunning = false;
     dialogManager->setDialogProgressText(report);
-    if (model->isSmoothed())
+    if (model->isSmoothed()) {
         widgetGLStl->item()->setSmoothing(true);
-    else
+    } else {
         actionSmoothing->setChecked(false);
+        // The progress dialog may have closed itself already; a failure must still be seen.
+        if (!model->smoothError().isEmpty())
+            showError(tr("Smoothing"), model->smoothError());
+    }
     if (afterSmoothing) {
         QTimer::singleShot(0, this, afterSmoothing);
         afterSmoothing = nullptr;

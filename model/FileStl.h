@@ -63,6 +63,9 @@ public:
     float radiusRange() const { return m_radiusRange; }
     float volume() const { return m_volume; }
     bool isSmoothed() const { return m_smoothed; }
+    // Why the last smoothing ended without normals when the user did not stop it: memory ran
+    // out, or the model was rotated or scaled while it ran. Empty otherwise.
+    QString smoothError() const { return m_smoothError; }
     int colorScaleIndex() const { return m_colorScaleIndex; }
     int valueMode() const { return m_valueMode; }
 
@@ -208,5 +211,6 @@ private:
     std::vector<std::shared_ptr<SliceStl>> m_slices;
     QString m_sliceError;
     QString m_loadWarning;
+    QString m_smoothError;
     std::vector<std::shared_ptr<ColorScale>> m_colorScales;
 };

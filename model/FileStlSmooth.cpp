@@ -58,8 +58,19 @@ private:
 
 QString FileStl::smooth(Progress *progress)
 {
+    m_smoothError.clear();
     if (progress)
         progress->setRunning(true);
+    // Reports serve the user interface, which may rotate or scale the model meanwhile: normals
+    // of the shape as it was must not be taken for the new one's.
+    const quint64 geometry = m_geometryRevision;
+    const auto changed = [&] {
+        m_smoothed = false;
+        if (progress)
+            progress->setRunning(false);
+        m_smoothError = QStringLiteral("Smoothing stopped: the model changed while it ran.");
+        return m_smoothError;
+    };
     QElapsedTimer total;
     QElapsedTimer interval;
     total.start();
@@ -115,6 +126,8 @@ QString FileStl::smooth(Progress *progress)
                     progress->setValue(int(qint64(i) * 100 / qint64(n)));
                     interval.restart();
                 }
+                if (m_geometryRevision != geometry)
+                    return changed();
                 if (progress->isStopped()) {
                     m_smoothed = false;
                     progress->setRunning(false);
@@ -127,23 +140,26 @@ QString FileStl::smooth(Progress *progress)
         m_smoothed = false;
         if (progress)
             progress->setRunning(false);
-        return notEnoughMemory(QStringLiteral("smooth"),
-                               qint64(3 * n) * qint64(sizeof(int) + sizeof(QVector3D)) +
-                                   qint64(expected) *
-                                       qint64(2 * sizeof(QVector3D) + 3 * sizeof(int)));
+        m_smoothError =
+            notEnoughMemory(QStringLiteral("smooth"),
+                            qint64(3 * n) * qint64(sizeof(int) + sizeof(QVector3D)) +
+                                qint64(expected) * qint64(2 * sizeof(QVector3D) + 3 * sizeof(int)));
+        return m_smoothError;
     }
     std::vector<QVector3D>().swap(points);
     normals.resize(3 * n);
-    forEachPart(3 * n, partCount(3 * n), [&](int, size_t begin, size_t end) {
+    forEachPartNothrow(3 * n, partCount(3 * n), [&](int, size_t begin, size_t end) noexcept {
         for (size_t c = begin; c < end; ++c)
             normals[c] = sums[size_t(corner[c])];
     });
-    m_smoothPointCount = int(sums.size());
-    m_vertexNormals.swap(normals);
     if (progress) {
         progress->setValue(100);
+        if (m_geometryRevision != geometry)
+            return changed();
         progress->setRunning(false);
     }
+    m_smoothPointCount = int(sums.size());
+    m_vertexNormals.swap(normals);
     m_smoothed = true;
     ++m_normalRevision;
     return QStringLiteral("Smoothing: %1").arg(formatElapsed(total.elapsed()));

@@ -2,7 +2,8 @@
 
 // Replaces the global operator new of the program that includes this header (in one source
 // file only): after a chosen number of large allocations every further large one throws
-// std::bad_alloc, as when memory runs out part way through some work. Small allocations always
+// std::bad_alloc, as when memory runs out part way through some work; or every one from a
+// chosen size on does. Small allocations always
 // succeed, so that Qt and the test itself go on working. Counting every large allocation,
 // whichever thread makes it, lets a test fail each one in turn.
 
@@ -28,6 +29,13 @@ inline std::atomic<long> &failures()
     return count;
 }
 
+// Allocations of at least this many bytes fail; 0 while none is to fail by its size.
+inline std::atomic<std::size_t> &failingBytes()
+{
+    static std::atomic<std::size_t> bytes{0};
+    return bytes;
+}
+
 // Lets count more large allocations succeed and fails the rest, until never().
 inline void failAfter(long count)
 {
@@ -35,13 +43,27 @@ inline void failAfter(long count)
     left() = count;
 }
 
+// Fails every allocation of at least bytes, until never(): a block that size is the work's
+// own where the toolkit never asks for one.
+inline void failFrom(std::size_t bytes)
+{
+    failures() = 0;
+    failingBytes() = bytes;
+}
+
 inline void never()
 {
     left() = -1;
+    failingBytes() = 0;
 }
 
 inline bool mayAllocate(std::size_t size)
 {
+    const std::size_t limit = failingBytes().load(std::memory_order_relaxed);
+    if (limit > 0 && size >= limit) {
+        ++failures();
+        return false;
+    }
     if (size < largeBytes)
         return true;
     long n = left().load();

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "FailingNew.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
 #include "WindowDriver.h"
@@ -300,6 +301,31 @@ private slots:
         QVERIFY(!window.isWindowModified());
         dialog->close();
         QVERIFY(!window.isWindowModified());
+    }
+
+    // The progress dialog closes itself when a run ends, so a smoothing that fails says why
+    // in a window of its own.
+    void smoothingFailureIsShown()
+    {
+        // 298,800 facets: 10.8 MB of smoothed normals in one block.
+        const QString large = dir.filePath("large.stl");
+        QVERIFY(StlFixture::writeStl(large, figurine(600, 250)));
+        MainWindow window;
+        showWindow(window);
+        openModel(window, large);
+        QString text;
+        ModalAnswers answers({[&](QWidget *modal) {
+            failingNew::never();
+            keepText (&text)(modal);
+        }});
+        failingNew::failFrom(size_t(8) << 20);
+        command(window, "Smoothing...")->trigger();
+        failingNew::never();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QMessageBox"});
+        QVERIFY2(text.startsWith("Not enough memory to smooth: it needs about "), qPrintable(text));
+        QVERIFY(!command(window, "Smoothing...")->isChecked());
+        QVERIFY(!model(window)->isSmoothed());
     }
 
     void tableCellsReadWhole()

@@ -38,6 +38,35 @@ std::vector<std::array<QVector3D, 3>> normalsOf(const FileStl &model)
     return normals;
 }
 
+// Rotates the model when told the given call, as a Rotate pressed in a dialog that the
+// progress dialog's event processing serves would.
+class RotatingProgress : public RecordingProgress
+{
+public:
+    RotatingProgress(FileStl *model, const QString &when) : m_model(model), m_when(when) {}
+
+    void setRunning(bool running) override
+    {
+        RecordingProgress::setRunning(running);
+        rotateAt(calls.constLast());
+    }
+    void setValue(int percent) override
+    {
+        RecordingProgress::setValue(percent);
+        rotateAt(calls.constLast());
+    }
+
+private:
+    void rotateAt(const QString &call)
+    {
+        if (call == m_when)
+            m_model->rotate(90, 0);
+    }
+
+    FileStl *m_model;
+    QString m_when;
+};
+
 } // namespace
 
 class TestSmoothing : public QObject
@@ -208,6 +237,41 @@ private slots:
         model.rotate(45, 1);
         QVERIFY(!model.isSmoothed());
         QVERIFY(normalsOf(model) == smoothed);
+    }
+
+    // A change before the first triangle is read is smoothed; one after it was read stops
+    // the run, which must not mark the changed model smoothed with the old shape's normals.
+    void changeWhileRunning_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("smoothed");
+        QTest::newRow("at the start") << "running" << true;
+        QTest::newRow("at the end") << "value 100" << false;
+    }
+
+    void changeWhileRunning()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, smoothed);
+        FileStl model;
+        QVERIFY(loadMesh(model, fixtures::torus(10, 6)));
+        RotatingProgress progress(&model, when);
+        const QString text = model.smooth(&progress);
+        QCOMPARE(progress.calls.constLast(), QString("stopped"));
+        FileStl rotated;
+        QVERIFY(loadMesh(rotated, fixtures::torus(10, 6)));
+        rotated.rotate(90, 0);
+        if (smoothed) {
+            QVERIFY(text.startsWith("Smoothing: "));
+            QVERIFY(model.isSmoothed());
+            QVERIFY(model.smoothError().isEmpty());
+            QVERIFY(!rotated.smooth(nullptr).isEmpty());
+        } else {
+            QCOMPARE(text, QString("Smoothing stopped: the model changed while it ran."));
+            QVERIFY(!model.isSmoothed());
+            QCOMPARE(model.smoothError(), text);
+        }
+        QVERIFY(normalsOf(model) == normalsOf(rotated));
     }
 };
 
