@@ -21,6 +21,7 @@
 #include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -898,10 +899,11 @@ void MainWindow::slotMenuVisualizationTextureCustomize()
                                  .fileName;
     if (fileName.isEmpty())
         return;
-    QImage image(fileName);
-    // OpenGL takes the first row as the bottom of a texture, so the user's image is turned over.
-    image = image.mirrored(false, true);
-    widgetGLStl->item()->setTexture(image);
+    QString error;
+    if (!widgetGLStl->item()->loadTexture(fileName, &error))
+        showError(
+            tr("Open texture file"),
+            tr("Cannot open %1:\n%2").arg(escapeText(QDir::toNativeSeparators(fileName)), error));
 }
 
 void MainWindow::slotMenuToolsTable()

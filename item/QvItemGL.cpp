@@ -5,6 +5,7 @@
 #include "model/SaveFile.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QOpenGLTexture>
 #include <QtEndian>
 #include <QtGui/qopengl.h>
@@ -145,6 +146,22 @@ bool QvItemGL::setTexture(const QImage &image)
     m_pendingTexture = image;
     ++m_revision;
     return true;
+}
+
+bool QvItemGL::loadTexture(const QString &fileName, QString *error)
+{
+    // Checked before the open, which would wait for a writer on a named pipe.
+    if (!checkRegularFile(fileName, error))
+        return false;
+    QImageReader reader(fileName);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    // OpenGL takes the first row as the bottom of a texture, so the image is turned over.
+    return setTexture(image.mirrored(false, true));
 }
 
 void QvItemGL::copyPreset()

@@ -106,6 +106,9 @@ public:
     // Installs the image as the texture at the next draw. A null image is refused (false) and
     // the current texture stays.
     bool setTexture(const QImage &image);
+    // Reads an image file and installs it as setTexture does; false, with a reason a user can
+    // act on, when the file is no regular file or holds no image it can read.
+    [[nodiscard]] bool loadTexture(const QString &fileName, QString *error = nullptr);
     // The installed texture, or null before the first draw after setTexture.
     QOpenGLTexture *texture() const { return m_texture.get(); }
 

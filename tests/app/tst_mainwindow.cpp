@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QWidgetAction>
 #include <QtTest>
 
@@ -393,6 +394,25 @@ private slots:
         QVERIFY(command(window, "Customize...", 1)->isChecked());
         QVERIFY(!command(window, "Bone")->isChecked());
         QVERIFY(!window.findChild<QtWidgetGLStl *>()->item()->isTexturing());
+    }
+
+    void textureCustomizeSaysWhyAnImageCannotBeRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("broken.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no image");
+        file.close();
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString text;
+        ModalAnswers answers({chooseFile(path), keepText(&text)});
+        command(window, "Customize...", 1)->trigger();
+        QVERIFY(answers.done());
+        QCOMPARE(answers.seen, (QStringList{"QFileDialog", "QMessageBox"}));
+        QVERIFY2(text.startsWith("Cannot open " + path), qPrintable(text));
     }
 
     void aboutIsModalAndNamedAfterTheApplication()

@@ -249,6 +249,51 @@ private slots:
         QVERIFY(S_ISFIFO(info.st_mode));
     }
 
+    // An image file is read like a model: never a pipe, and what cannot be read says why.
+    void textureFileThatIsNoImageIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "pipe.png" << QByteArray() << "not a regular file";
+        QTest::newRow("text") << "text.png" << QByteArray("not an image\n") << "";
+        QTest::newRow("empty") << "empty.jpg" << QByteArray("") << "";
+        QTest::newRow("missing") << "missing.png" << QByteArray() << "";
+    }
+
+    void textureFileThatIsNoImageIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QByteArray local = QFile::encodeName(path);
+        if (name.startsWith("pipe"))
+            QCOMPARE(mkfifo(local.constData(), 0600), 0);
+        else if (!name.startsWith("missing")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QvItemGLStl item;
+        const quint64 revision = item.revision();
+        QString error;
+        bool loaded = true;
+        QVERIFY(!actionOpensFifo(local, [&] { loaded = item.loadTexture(path, &error); }));
+        QVERIFY(!loaded);
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(item.revision(), revision);
+
+        QImage image(2, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.setPixel(0, 0, qRgb(0, 0, 255));
+        QVERIFY(image.save(dir.filePath("good.png")));
+        QVERIFY(item.loadTexture(dir.filePath("good.png"), &error));
+        QVERIFY(item.revision() != revision);
+    }
+
     void nullImageKeepsTheTexture()
     {
         QvItemGLStl item;
