@@ -262,10 +262,10 @@ private slots:
         for (;; ++k) {
             QJsonObject report;
             QString error;
-            QString warning;
             failingNew::failAfter(k);
+            QStringList warnings;
             const bool described =
-                describeFile(QFile::encodeName(file), options, &report, &error, &warning);
+                describeFile(QFile::encodeName(file), options, &report, &error, &warnings);
             failingNew::never();
             if (described)
                 break;

@@ -207,11 +207,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty file")
-            << "empty.stl" << QByteArray() << "Cannot load \"%1\": the file is empty.";
-        QTest::newRow("83 bytes") << "short.stl" << QByteArray(83, 'a')
-                                  << "Cannot load \"%1\": at 83 bytes it is shorter than the 84 "
-                                     "bytes of an STL header and facet count.";
         QTest::newRow("directory")
             << "folder.stl" << QByteArray() << "Cannot load \"%1\": it is a directory.";
         QTest::newRow("missing file")
@@ -231,6 +226,32 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(QString::fromUtf8(r.err), "corvana-info: " + message.arg(path) + "\n");
+    }
+
+    // What the window opens as a model without triangles is one here too, with a warning a
+    // script can look for.
+    void emptyModels_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no bytes") << QByteArray();
+        QTest::newRow("83 bytes") << QByteArray(83, '\0');
+        QTest::newRow("header and no facets") << QByteArray(84, '\0');
+        QTest::newRow("ASCII without facets") << QByteArray("solid empty\nendsolid empty\n");
+        QTest::newRow("ASCII without facets, CR LF")
+            << QByteArray("solid empty\r\nendsolid empty\r\n");
+        QTest::newRow("exported empty model")
+            << QByteArray("solid OpenSCAD_Model\nendsolid OpenSCAD_Model\n");
+    }
+    void emptyModels()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = dir.filePath("empty.stl");
+        QVERIFY(writeBytes(path, bytes));
+        const Run r = run({path});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json["triangles"].toInt(-1), 0);
+        QCOMPARE(QString::fromUtf8(r.err),
+                 QString("corvana-info: \"%1\": the model is empty (0 triangles).\n").arg(path));
     }
 
     // Work that no thread could be started for runs on the threads there are: no run waits

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The smallest file with a header and a facet count.
-const qint64 minimumFileSize = 84;
-
 QJsonArray jsonVector(const QVector3D &v)
 {
     return {jsonNumber(v.x()), jsonNumber(v.y()), jsonNumber(v.z())};
@@ -32,7 +29,7 @@ QString quoted(const QByteArray &localName)
     return QLatin1Char('"') + escapeText(localName) + QLatin1Char('"');
 }
 
-// The cases the model would load as an empty model or report only in the system's words.
+// The cases the model would report only in the system's words.
 bool checkFile(const QByteArray &localName, QString *error)
 {
     struct stat info;
@@ -45,20 +42,6 @@ bool checkFile(const QByteArray &localName, QString *error)
     }
     if (S_ISDIR(info.st_mode)) {
         *error = QStringLiteral("Cannot load %1: it is a directory.").arg(quoted(localName));
-        return false;
-    }
-    if (!S_ISREG(info.st_mode))
-        return true;
-    if (info.st_size == 0) {
-        *error = QStringLiteral("Cannot load %1: the file is empty.").arg(quoted(localName));
-        return false;
-    }
-    if (info.st_size < minimumFileSize) {
-        *error = QStringLiteral("Cannot load %1: at %2 bytes it is shorter than the %3 bytes of "
-                                "an STL header and facet count.")
-                     .arg(quoted(localName))
-                     .arg(qint64(info.st_size))
-                     .arg(minimumFileSize);
         return false;
     }
     return true;
@@ -101,7 +84,7 @@ QJsonValue jsonNumber(float value)
 }
 
 bool describeFile(const QByteArray &localName, const InfoOptions &options, QJsonObject *report,
-                  QString *error, QString *warning)
+                  QString *error, QStringList *warnings)
 {
     if (!checkFile(localName, error))
         return false;
@@ -110,7 +93,12 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
     timer.start();
     if (!model.loadLocal(localName, error))
         return false;
-    *warning = model.loadWarning();
+    if (!model.loadWarning().isEmpty())
+        warnings->append(model.loadWarning());
+    // Loaded as the window loads it; a script that wants to fail on it hears of it.
+    if (model.triangleCount() == 0)
+        warnings->append(
+            QStringLiteral("%1: the model is empty (0 triangles).").arg(quoted(localName)));
     QJsonObject timings{{"load", milliseconds(timer)},
                         {"recompute", std::round(model.recomputeMilliseconds() * 1e3) / 1e3}};
 

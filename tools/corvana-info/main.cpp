@@ -139,9 +139,9 @@ int main(int argc, char *argv[])
     for (const QByteArray &file : localNames(options.files, argc, argv)) {
         QJsonObject report;
         QString error;
-        QString warning;
-        const bool described = describeFile(file, options, &report, &error, &warning);
-        if (!warning.isEmpty())
+        QStringList warnings;
+        const bool described = describeFile(file, options, &report, &error, &warnings);
+        for (const QString &warning : warnings)
             printError(warning);
         if (described)
             reports.append(report);
