@@ -1,12 +1,10 @@
 #include "app/MainWindow.h"
-#include "model/LargePages.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char **argv)
 {
-    restartWithLargePages(argv);
     MainWindow::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana v10"));

@@ -9,7 +9,6 @@
 #include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
-#include "model/LargePages.h"
 #include "model/StlLayout.h"
 #include "view/QtWidgetGLStl.h"
 
@@ -178,8 +177,6 @@ BENCHMARK(firstFrame)
 
 int main(int argc, char **argv)
 {
-    // As the program does, so the first frame is timed as users see it.
-    restartWithLargePages(argv);
     MainWindow::prepareApplication();
     QApplication application(argc, argv);
     QTemporaryDir dir;

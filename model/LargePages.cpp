@@ -1,12 +1,9 @@
 #include "model/LargePages.h"
 
-#include <QByteArray>
 #include <cstdint>
-#include <cstdlib>
 
 #ifdef __linux__
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 void adviseLargePages(void *block, size_t bytes)
@@ -22,26 +19,5 @@ void adviseLargePages(void *block, size_t bytes)
 #else
     (void)block;
     (void)bytes;
-#endif
-}
-
-void restartWithLargePages(char **argv)
-{
-#ifdef __linux__
-    const char *name = "GLIBC_TUNABLES";
-    const QByteArray tunable("glibc.malloc.hugetlb=1");
-    const QByteArray tunables = qgetenv(name);
-    if (tunables.contains("glibc.malloc.hugetlb"))
-        return;
-    if (setenv(name, (tunables.isEmpty() ? tunable : tunables + ':' + tunable).constData(), 1))
-        return;
-    execv("/proc/self/exe", argv);
-    // Carry on as started, without passing the setting to programs started from here.
-    if (tunables.isEmpty())
-        unsetenv(name);
-    else
-        setenv(name, tunables.constData(), 1);
-#else
-    (void)argv;
 #endif
 }
