@@ -280,7 +280,11 @@ private slots:
         const quint64 revision = item.revision();
         QString error;
         bool loaded = true;
-        QVERIFY(!actionOpensFifo(local, [&] { loaded = item.loadTexture(path, &error); }));
+        const auto load = [&] { loaded = item.loadTexture(path, &error); };
+        if (name.startsWith("pipe"))
+            QVERIFY(!actionOpensFifo(local, load));
+        else
+            load();
         QVERIFY(!loaded);
         QVERIFY(!error.isEmpty());
         QVERIFY2(error.contains(reason), qPrintable(error));
