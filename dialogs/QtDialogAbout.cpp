@@ -18,7 +18,7 @@ QtDialogAbout::QtDialogAbout(QWidget *parent)
     auto *labelWhat = new QLabel(tr("A viewer and light editor for binary STL files"), groupBox);
     auto *labelBuilt = new QLabel(tr("Built with Qt 5 and OpenGL"), groupBox);
     auto *labelMail = new QLabel(groupBox);
-    const QString address = QStringLiteral("corvana@example.org");
+    const QString address = QStringLiteral(CORVANA_CONTACT);
     labelMail->setText(QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(address));
     labelMail->setTextFormat(Qt::RichText);
     labelMail->setTextInteractionFlags(Qt::TextBrowserInteraction);

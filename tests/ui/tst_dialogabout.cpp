@@ -19,8 +19,9 @@ private slots:
         QCOMPARE(labels.size(), 4);
         QCOMPARE(labels.at(0)->text(), QStringLiteral("Corvana developers"));
         QLabel *mail = labels.at(3);
+        // The address the package names as its maintainer.
         QCOMPARE(mail->text(),
-                 QStringLiteral("<a href=\"mailto:corvana@example.org\">corvana@example.org</a>"));
+                 QStringLiteral("<a href=\"mailto:" CORVANA_CONTACT "\">" CORVANA_CONTACT "</a>"));
         QVERIFY(mail->openExternalLinks());
         QVERIFY(mail->textInteractionFlags() & Qt::TextSelectableByMouse);
         QVERIFY(mail->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
