@@ -2,9 +2,11 @@
 #include "dialogs/QtDialogControls.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "ManPage.h"
 #include "ModalAnswers.h"
 #include "WindowDriver.h"
 
@@ -16,6 +18,30 @@ QStringList listed()
     for (const QtDialogControls::Row &row : QtDialogControls::rows())
         list << row.input + QStringLiteral(" | ") + row.effect;
     return list;
+}
+
+const QString manPage = QStringLiteral(CORVANA_MAN_DIR "/corvana.1");
+
+// A menu's title or an entry's text as shown, without its mnemonic marks.
+QString shown(const QString &text)
+{
+    QString plain = text;
+    return plain.remove(QLatin1Char('&'));
+}
+
+// The entries of a menu and of its submenus by the menu's path ("Visualization > Material").
+void collectMenus(const QString &path, const QMenu *menu, QMap<QString, QStringList> &menus)
+{
+    QStringList &entries = menus[path];
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        entries << shown(action->text());
+        if (action->menu())
+            collectMenus(path + QStringLiteral(" > ") + shown(action->text()), action->menu(),
+                         menus);
+    }
+    entries.sort();
 }
 
 } // namespace
@@ -88,6 +114,53 @@ private slots:
             rows << input.remove('`') + QStringLiteral(" | ") + m.captured(2);
         }
         QCOMPARE(rows, listed());
+    }
+
+    // The manual page lists the same inputs in the same order, each with the effect the
+    // dialog gives it; the page may add to it.
+    void manualPageListsTheSame()
+    {
+        const QVector<manpage::Entry> entries =
+            manpage::taggedParagraphs(manPage, QStringLiteral("MOUSE AND KEYS"));
+        const QVector<QtDialogControls::Row> rows = QtDialogControls::rows();
+        QStringList inputs, expected;
+        for (const manpage::Entry &entry : entries)
+            inputs << entry.tag;
+        for (const QtDialogControls::Row &row : rows)
+            expected << row.input;
+        QCOMPARE(inputs, expected);
+        for (int i = 0; i < rows.size(); ++i) {
+            const QRegularExpression effect('^' + QRegularExpression::escape(rows[i].effect) +
+                                            "[.,;]");
+            QVERIFY2(effect.match(entries[i].body).hasMatch(),
+                     qPrintable(entries[i].tag + ": " + entries[i].body));
+        }
+    }
+
+    // Each menu has a paragraph tagged with its path that names every entry in bold, and
+    // nothing but entries.
+    void manualPageNamesEveryMenuEntry()
+    {
+        MainWindow window;
+        QMap<QString, QStringList> menus;
+        for (const QAction *action : window.menuBar()->actions()) {
+            if (action->menu())
+                collectMenus(shown(action->text()), action->menu(), menus);
+        }
+        QVERIFY(menus.size() > 1);
+        QMap<QString, QStringList> page;
+        for (const manpage::Entry &entry :
+             manpage::taggedParagraphs(manPage, QStringLiteral("MENUS"))) {
+            QStringList named = entry.bodyBold;
+            named.sort();
+            page[entry.tag] = named;
+        }
+        QCOMPARE(page.keys(), menus.keys());
+        for (auto menu = menus.cbegin(); menu != menus.cend(); ++menu) {
+            QVERIFY2(page[menu.key()] == menu.value(),
+                     qPrintable(menu.key() + ": the page names " + page[menu.key()].join(", ") +
+                                "; the menu holds " + menu.value().join(", ")));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "../FifoProbe.h"
 #include "../model/ModelCompare.h"
+#include "model/MeshCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,18 +137,28 @@ private slots:
         QCOMPARE(saved.volume(), float(r.json["volume"].toDouble()));
     }
 
-    // Floats read back as the very float.
+    // Floats read back as the very float, in no more than the nine digits a float takes.
     void numbers()
     {
         const QString torus = dir.filePath("torus.stl");
         QVERIFY(fixtures::writeStl(torus, fixtures::torus(37, 11, 2.3f, 0.7f)));
         FileStl model;
         QVERIFY(model.load(torus));
-        const Run r = run({torus});
+        MeshCheck check;
+        QVERIFY(checkMesh(model, check));
+        const Run r = run({torus, "--check"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(sameBits(float(r.json["volume"].toDouble()), model.volume()));
         QVERIFY(sameBits(float(r.json["radiusMax"].toDouble()), model.radiusMax()));
         COMPARE_BITS(vectorOf(r.json["range"]), model.range());
+        QVERIFY(sameBits(float(r.json["check"]["area"].toDouble()), float(check.area)));
+        for (const char *key : {"volume", "radiusMax", "area"}) {
+            const QRegularExpression number(QStringLiteral("\"%1\":-?([0-9.]+)").arg(key));
+            const QString text = number.match(QString::fromUtf8(r.out)).captured(1);
+            QVERIFY2(!text.isEmpty(), key);
+            QVERIFY2(QString(text).remove('.').remove(QRegularExpression("^0+")).size() <= 9,
+                     qPrintable(key + QStringLiteral(": ") + text));
+        }
     }
 
     // JSON has no NaN or infinity: such a value is null, so a key never changes type.

@@ -135,6 +135,9 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
             return false;
         }
         timings.insert("check", milliseconds(timer));
+        // The corners are single precision; the check sums in double only so that millions of
+        // facets add up without loss, and the digits past a float's would be noise.
+        const QJsonValue area = jsonNumber(float(check.area));
         report->insert("check", QJsonObject{{"facets", check.facets},
                                             {"shells", check.shells},
                                             {"edges", check.edges},
@@ -144,7 +147,7 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
                                             {"degenerateFacets", check.degenerateFacets},
                                             {"duplicateFacets", check.duplicateFacets},
                                             {"nonFiniteFacets", check.nonFiniteFacets},
-                                            {"area", check.area},
+                                            {"area", area},
                                             {"closed", check.closed}});
     }
     if (options.header)
