@@ -7,8 +7,8 @@ packages=(
     qtbase5-dev qtbase5-dev-tools
     libgl-dev libglu1-mesa-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
-    # The install test validates with these; scripts/package.sh needs the last two.
-    desktop-file-utils appstream man-db dpkg-dev file
+    # The install test validates with these; scripts/package.sh needs dpkg-dev and file.
+    desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 if [ "${1:-}" = "--desktop-tools" ]; then
     # fstl, f3d and admesh are the peers the frame and load figures are compared with.

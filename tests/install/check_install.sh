@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs the build into an empty prefix and checks what a desktop and a user find there:
 # every file in its place and nothing else, icons of the size their folder names, the desktop
-# entry, metadata and manual pages accepted by their validators (each when installed), and
-# the installed corvana-info running on its own.
-# Usage: check_install.sh BUILD_DIR VERSION
+# entry, metadata and manual pages accepted by their validators (each when installed), the
+# Debian files naming the one contact address, the installed corvana-info running on its own,
+# and the Debian package built from the same tree without a complaint from lintian.
+# Usage: check_install.sh BUILD_DIR VERSION CONTACT
 set -euo pipefail
 build=$1
 version=$2
+contact=$3
 id=org.corvana.Corvana
 
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+packages=$(mktemp -d)
+trap 'rm -rf "$prefix" "$packages"' EXIT
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -26,8 +29,8 @@ sizes=(16 24 32 48 64 128 256)
 expected=(
     bin/corvana bin/corvana-info
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
-    share/man/man1/corvana.1 share/man/man1/corvana-info.1
-    share/doc/corvana/copyright
+    share/man/man1/corvana.1.gz share/man/man1/corvana-info.1.gz
+    share/doc/corvana/copyright share/doc/corvana/changelog.gz
 )
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -74,8 +77,10 @@ else
 fi
 
 for page in corvana corvana-info; do
-    file="$prefix/share/man/man1/$page.1"
-    grep -qF "Corvana $version" "$file" || fail "$page.1 does not name version $version"
+    file="$prefix/share/man/man1/$page.1.gz"
+    [ -f "$file" ] || continue
+    zgrep -qF "Corvana $version" "$file" || fail "$page.1 does not name version $version"
+    zgrep -qF "$contact" "$file" || fail "$page.1 does not name $contact"
     if command -v lexgrog >/dev/null; then
         lexgrog "$file" >/dev/null 2>&1 || fail "lexgrog cannot read $page.1"
     else
@@ -89,6 +94,15 @@ for page in corvana corvana-info; do
     fi
 done
 
+doc="$prefix/share/doc/corvana"
+# A release without its changelog entry would ship the last one's.
+[ "$(zcat "$doc/changelog.gz" | head -n 1)" = "corvana ($version) unstable; urgency=medium" ] ||
+    fail "the changelog does not start with version $version"
+zgrep -qF " -- The Corvana developers <$contact>  " "$doc/changelog.gz" ||
+    fail "the changelog's entry is not signed with $contact"
+grep -qxF "Upstream-Contact: The Corvana developers <$contact>" "$doc/copyright" ||
+    fail "the copyright file does not name $contact"
+
 info="$prefix/bin/corvana-info"
 if [ -x "$info" ]; then
     [ "$("$info" --version)" = "corvana-info $version" ] || fail "corvana-info --version"
@@ -101,6 +115,24 @@ if [ -x "$info" ]; then
     *'"triangles":1'*'"maximum":[1,1,0]'* | *'"maximum":[1,1,0]'*'"triangles":1'*) ;;
     *) fail "the installed corvana-info printed: $output" ;;
     esac
+fi
+
+# Only errors and warnings fail; the info tags the build flags cause are left to the report.
+if ! command -v lintian >/dev/null; then
+    skip "the Debian package with lintian (not installed)"
+elif ! command -v dpkg-shlibdeps >/dev/null; then
+    skip "the Debian package (no dpkg-shlibdeps to build it)"
+elif ! cpack --config "$build/CPackConfig.cmake" -B "$packages" >"$packages/cpack.log" 2>&1; then
+    fail "cpack could not build the package: $(tail -n 5 "$packages/cpack.log")"
+else
+    deb=$(echo "$packages"/corvana_*.deb)
+    control=$(dpkg-deb --field "$deb" Maintainer)
+    [ "$control" = "The Corvana developers <$contact>" ] || fail "the package's maintainer is $control"
+    report=$(lintian --display-info "$deb" 2>&1) || true
+    echo "$report"
+    if grep -qE '^[EW]: ' <<<"$report"; then
+        fail "lintian reports errors or warnings"
+    fi
 fi
 
 [ "$failures" -eq 0 ] || exit 1
