@@ -6,18 +6,22 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 
 namespace {
 
 // A material file: 17 little-endian floats.
 const int recordBytes = 68;
 
-std::unique_ptr<QApplication> application;
-std::unique_ptr<QTemporaryDir> folder;
+// The application and widgets live as long as the process: destroyed by a global's destructor
+// at exit, they would follow Qt's own globals.
+QTemporaryDir *folder = nullptr;
+QtMaterialRGBAGL *colour = nullptr;
+QtMaterialShininessGL *shininess = nullptr;
 
 // Every slider of the editor stays in its range, whatever the file held.
 void checkSliders(const QWidget &editor)
@@ -30,11 +34,23 @@ void checkSliders(const QWidget &editor)
 
 } // namespace
 
+// The font library keeps a block from the widgets' first font until exit; that is not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QApplication>(*argc, *argv);
-    folder = std::make_unique<QTemporaryDir>();
+    new QApplication(*argc, *argv);
+    // A save syncs its file to the disk; in memory that costs nothing.
+    folder = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                 ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_material-XXXXXX"))
+                 : new QTemporaryDir();
+    std::atexit([] { delete folder; });
+    colour = new QtMaterialRGBAGL;
+    shininess = new QtMaterialShininessGL;
     return folder->isValid() ? 0 : 1;
 }
 
@@ -52,14 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     item.setMaterial(0);
     if (!item.loadMaterial(in))
         __builtin_trap();
-    QtMaterialRGBAGL colour;
     for (const QVector4D &c : {item.ambient(), item.diffuse(), item.specular(), item.emission()}) {
-        colour.setValue(c);
-        checkSliders(colour);
+        colour->setValue(c);
+        checkSliders(*colour);
     }
-    QtMaterialShininessGL shininess;
-    shininess.setValue(item.shininess());
-    checkSliders(shininess);
+    shininess->setValue(item.shininess());
+    checkSliders(*shininess);
 
     // What the file held comes back bit for bit; the rest of the record is as it was.
     if (!item.saveMaterial(out))
