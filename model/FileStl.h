@@ -170,8 +170,8 @@ private:
     void computeBounds();
     void computeVolume();
 
-    // Text, never binary: every byte is printable or a blank. A binary file's count field holds
-    // a control byte unless it counts more facets than a model can hold.
+    // Text, never binary: every byte is printable or a blank. A binary file is not: its count
+    // field holds a control byte unless it counts over 538 million facets (27 GB).
     static bool isText(const Image &image);
     // Otherwise a file is binary when its size matches its count field, and else ASCII when its
     // first words are those of ASCII STL text, whatever blanks separate them.
