@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "app/DelayedProgress.h"
+#include "app/CommandTable.h"
+
+#include "app/FileCommands.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
 #include "app/QtToolBar.h"
@@ -9,7 +11,6 @@
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogControls.h"
 #include "dialogs/QtDialogProgress.h"
-#include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
@@ -36,172 +37,11 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
-#include <QSurfaceFormat>
 #include <QTimer>
 
 #include <map>
 #include <utility>
 #include <vector>
-
-namespace {
-
-const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
-
-enum class MenuId
-{
-    File,
-    Edit,
-    Visualization,
-    Material,
-    Texture,
-    View,
-    Tools,
-    Help
-};
-
-// Where a command's icon comes from: a generated icon under :/icons/, a texture image, a
-// standard icon of the style, or none.
-struct IconSource
-{
-    enum Kind
-    {
-        None,
-        Generated,
-        Texture,
-        Standard
-    } kind = None;
-    const char *name = nullptr;
-    QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
-};
-
-IconSource generated(const char *name)
-{
-    return {IconSource::Generated, name};
-}
-
-IconSource texture(const char *name)
-{
-    return {IconSource::Texture, name};
-}
-
-IconSource standard(QStyle::StandardPixmap pixmap)
-{
-    return {IconSource::Standard, nullptr, pixmap};
-}
-
-// One row of the menus: a command, or a menu placed inside another. The modifiers read as the
-// row's options, so that every row of the table stays on one line.
-struct Command
-{
-    enum Check
-    {
-        Plain,
-        Checkable,
-        Exclusive
-    };
-
-    Command(MenuId menu, const QString &text, IconSource icon, void (MainWindow::*handler)())
-        : menu(menu), text(text), icon(icon), handler(handler)
-    {}
-    Command(MenuId menu, const QString &text, IconSource icon,
-            void (MainWindow::*toggled)(const bool &))
-        : menu(menu), text(text), icon(icon), toggled(toggled), check(Checkable)
-    {}
-    static Command submenuOf(MenuId menu, MenuId inner)
-    {
-        Command command(menu, QString(), {}, static_cast<void (MainWindow::*)()>(nullptr));
-        command.submenu = inner;
-        command.isSubmenu = true;
-        return command;
-    }
-
-    Command exclusive() &&
-    {
-        check = Exclusive;
-        return std::move(*this);
-    }
-    Command key(QKeySequence::StandardKey standardKey) &&
-    {
-        shortcut = standardKey;
-        return std::move(*this);
-    }
-    // For commands without a standard key sequence.
-    Command key(Qt::Key plainKey) &&
-    {
-        keys = QKeySequence(plainKey);
-        return std::move(*this);
-    }
-    Command tip(const QString &text) &&
-    {
-        statusTip = text;
-        return std::move(*this);
-    }
-    Command separated() &&
-    {
-        separatorBefore = true;
-        return std::move(*this);
-    }
-    Command keep(QAction **action) &&
-    {
-        store = action;
-        return std::move(*this);
-    }
-
-    MenuId menu;
-    QString text;
-    IconSource icon;
-    void (MainWindow::*handler)() = nullptr;
-    void (MainWindow::*toggled)(const bool &) = nullptr;
-    Check check = Plain;
-    QKeySequence::StandardKey shortcut = QKeySequence::UnknownKey;
-    QKeySequence keys;
-    QString statusTip;
-    bool separatorBefore = false;
-    QAction **store = nullptr;
-    MenuId submenu = MenuId::File;
-    bool isSubmenu = false;
-};
-
-struct Bar
-{
-    MenuId menu;
-    Qt::ToolButtonStyle buttonStyle;
-    Qt::ToolBarArea area;
-};
-
-QIcon makeIcon(const IconSource &source, const QStyle *style)
-{
-    switch (source.kind) {
-    case IconSource::Generated:
-        return MainWindow::maskedIcon(QStringLiteral(":/icons/") + QLatin1String(source.name) +
-                                      QStringLiteral(".png"));
-    case IconSource::Texture:
-        return QIcon(MainWindow::iconPixmap(QPixmap::fromImage(QImage(
-            QStringLiteral(":/texture/") + QLatin1String(source.name) + QStringLiteral(".jpg")))));
-    case IconSource::Standard:
-        return style->standardIcon(source.standard);
-    case IconSource::None:
-        break;
-    }
-    return QIcon();
-}
-
-// A tool bar shows its menu's commands, without the menus placed inside it and without a
-// separator that would stand next to another one.
-QList<QAction *> toolBarActions(const QMenu *menu)
-{
-    QList<QAction *> actions;
-    for (QAction *action : menu->actions()) {
-        if (action->menu())
-            continue;
-        if (action->isSeparator() && (actions.isEmpty() || actions.constLast()->isSeparator()))
-            continue;
-        actions << action;
-    }
-    return actions;
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -211,6 +51,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fileMenuManager = std::make_unique<QtFileMenuManager>(this, this);
     dialogManager =
         std::make_unique<QtDialogManager>(widgetGLStl.get(), fileMenuManager.get(), this);
+    fileCommands = new FileCommands(
+        this, widgetGLStl.get(), fileMenuManager.get(), dialogManager.get(),
+        [this](const std::function<void()> &command) { return deferWhileSmoothing(command); });
+    connect(fileCommands, &FileCommands::modelOpened, this, [this] {
+        // A model that is not whole says so; a whole one clears what the last one said.
+        statusBar()->showMessage(widgetGLStl->item()->fileStl()->loadWarning());
+        actionSmoothing->setChecked(false);
+    });
     setStatusBar(new QStatusBar(this));
 
     QAction *actionSolid = nullptr;
@@ -313,44 +161,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     };
     // clang-format on
 
-    std::map<MenuId, QMenu *> menus;
-    for (const auto &[id, title] : menuTitles)
-        menus[id] = new QMenu(title, this);
-    std::map<MenuId, QActionGroup *> groups;
-    for (const Command &command : commands) {
-        QMenu *menu = menus.at(command.menu);
-        if (command.separatorBefore)
-            menu->addSeparator();
-        if (command.isSubmenu) {
-            menu->addMenu(menus.at(command.submenu));
-            continue;
-        }
-        auto *action = new QAction(makeIcon(command.icon, style()), command.text, this);
-        action->setCheckable(command.check != Command::Plain);
-        if (command.check == Command::Exclusive) {
-            QActionGroup *&group = groups[command.menu];
-            if (!group)
-                group = new QActionGroup(this);
-            group->addAction(action);
-        }
-        if (command.shortcut != QKeySequence::UnknownKey)
-            action->setShortcut(command.shortcut);
-        else if (!command.keys.isEmpty())
-            action->setShortcut(command.keys);
-        action->setStatusTip(command.statusTip.isEmpty() ? command.text : command.statusTip);
-        if (command.handler)
-            connect(action, &QAction::triggered, this, command.handler);
-        else
-            connect(action, &QAction::triggered, this, command.toggled);
-        menu->addAction(action);
-        if (command.store)
-            *command.store = action;
-    }
-
-    auto *menuBar = new QMenuBar(this);
-    for (MenuId id : menuBarMenus)
-        menuBar->addMenu(menus.at(id));
-    setMenuBar(menuBar);
+    buildCommands(this, {commands, menuTitles, menuBarMenus, bars});
 
     auto *measurement = new QLabel(statusBar());
     measurement->setObjectName(QStringLiteral("measurement"));
@@ -358,15 +169,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     connect(widgetGLStl.get(), &QtWidgetGLStl::measurementChanged, measurement, &QLabel::setText);
     connect(widgetGLStl.get(), &QtWidgetGLStl::drawFailed, this,
             [this](const QString &message) { statusBar()->showMessage(message); });
-
-    for (const Bar &spec : bars) {
-        QMenu *menu = menus.at(spec.menu);
-        auto *bar = new QtToolBar(menu->title(), this);
-        bar->setToolButtonStyle(spec.buttonStyle);
-        addToolBar(spec.area, bar);
-        bar->addActions(toolBarActions(menu));
-    }
-    new ToolBarRows(this);
 
     // Checking from code emits no triggered signal, so the handlers run explicitly.
     slotMenuVisualizationSolid();
@@ -382,61 +184,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::prepareApplication()
 {
-    // Everything is drawn with fixed-function OpenGL, so ask for a compatibility context
-    // before the first widget exists.
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-}
-
-QIcon MainWindow::maskedIcon(const QString &fileName)
-{
-    // Read through QImage: a pixmap read by name would keep its full size in the pixmap cache.
-    QPixmap pixmap = QPixmap::fromImage(QImage(fileName));
-    pixmap.setMask(pixmap.createMaskFromColor(Qt::black, Qt::MaskInColor));
-    return QIcon(iconPixmap(pixmap));
-}
-
-QPixmap MainWindow::iconPixmap(const QPixmap &pixmap)
-{
-    // Tool bars and docks show icons far smaller than their images, which at full size would
-    // hold some forty megabytes for as long as the program runs.
-    const int most = 128;
-    if (pixmap.width() <= most && pixmap.height() <= most)
-        return pixmap;
-    return pixmap.scaled(most, most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-void MainWindow::slotMenuFileOpen()
-{
-    if (deferWhileSmoothing([this] { slotMenuFileOpen(); }) || !askSaveFirst())
-        return;
-
-    const QString fileName = askFileName(this, {QFileDialog::AcceptOpen,
-                                                tr("Open Stl binary 3D file"),
-                                                {filterStl},
-                                                QStringLiteral("stl")})
-                                 .fileName;
-    if (fileName.isEmpty())
-        return;
-    openModel(fileName, true);
-}
-
-void MainWindow::slotMenuFileReload()
-{
-    const QString fileName = fileMenuManager->fileName();
-    if (fileName.isEmpty() || deferWhileSmoothing([this] { slotMenuFileReload(); }) ||
-        !askSaveFirst())
-        return;
-    openModel(fileName, false);
-}
-
-void MainWindow::openDroppedFile(const QString &fileName)
-{
-    if (deferWhileSmoothing([this, fileName] { openDroppedFile(fileName); }) || !askSaveFirst())
-        return;
-    openModel(fileName, true);
+    QtWidgetGL::prepareApplication();
 }
 
 bool MainWindow::deferWhileSmoothing(const std::function<void()> &command)
@@ -450,136 +198,45 @@ bool MainWindow::deferWhileSmoothing(const std::function<void()> &command)
     return true;
 }
 
-bool MainWindow::askSaveFirst()
+void MainWindow::setLoadProgressDelay(int milliseconds)
 {
-    switch (fileMenuManager->askSave()) {
-    case QMessageBox::Yes:
-        return saveModel();
-    case QMessageBox::Cancel:
-        return false;
-    default:
-        return true;
-    }
+    fileCommands->setLoadProgressDelay(milliseconds);
 }
 
-void MainWindow::openModel(const QString &fileName, bool freshView)
+void MainWindow::slotMenuFileOpen()
 {
-    QString error;
-    {
-        WaitCursor wait;
-        dialogManager->stopDialogProgress();
-        DelayedProgress progress(dialogManager.get(),
-                                 tr("Reading %1").arg(QFileInfo(fileName).fileName()),
-                                 loadProgressDelay);
-        if (widgetGLStl->item()->loadFile(fileName, &error, &progress)) {
-            // A model that is not whole says so; a whole one clears what the last one said.
-            statusBar()->showMessage(widgetGLStl->item()->fileStl()->loadWarning());
-            fileMenuManager->setFileName(fileName);
-            if (freshView) {
-                widgetGLStl->resetView();
-                widgetGLStl->fitToModel();
-            }
-            actionSmoothing->setChecked(false);
-            dialogManager->refreshDialogs();
-            return;
-        }
-        // The user chose to keep what was open.
-        if (progress.wasStopped())
-            return;
-    }
-    showError(tr("Open Stl binary 3D file"),
-              tr("The file \"%1\" could not be opened.\n%2").arg(escapeText(fileName), error));
+    fileCommands->open();
+}
+
+void MainWindow::slotMenuFileReload()
+{
+    fileCommands->reload();
+}
+
+void MainWindow::slotMenuFileSave()
+{
+    fileCommands->save();
+}
+
+void MainWindow::slotMenuFileSaveAs()
+{
+    fileCommands->saveAs();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedFile(event->mimeData()).isEmpty())
+    if (!FileCommands::droppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    const QString fileName = droppedFile(event->mimeData());
+    const QString fileName = FileCommands::droppedFile(event->mimeData());
     if (fileName.isEmpty())
         return;
     event->acceptProposedAction();
     // The drag's source waits for the drop to finish; the save prompt and the load come after.
-    QTimer::singleShot(0, this, [this, fileName] { openDroppedFile(fileName); });
-}
-
-QString MainWindow::droppedFile(const QMimeData *mime)
-{
-    if (!mime || !mime->hasUrls())
-        return QString();
-    for (const QUrl &url : mime->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QFileInfo file(url.toLocalFile());
-        const bool stl = file.suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0;
-        return stl && file.isFile() ? file.filePath() : QString();
-    }
-    return QString();
-}
-
-void MainWindow::slotMenuFileSave()
-{
-    saveModel();
-}
-
-bool MainWindow::saveModel()
-{
-    if (!widgetGLStl->item()->fileStl()->isLoaded())
-        return true;
-    if (!writeModel(fileMenuManager->fileName()))
-        return false;
-    fileMenuManager->setModified(false);
-    return true;
-}
-
-bool MainWindow::writeModel(const QString &fileName)
-{
-    QString error;
-    bool written;
-    {
-        WaitCursor wait;
-        written = widgetGLStl->item()->fileStl()->write(fileName, &error);
-    }
-    if (!written)
-        showError(tr("Save Stl binary 3D file"),
-                  tr("The file \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
-    return written;
-}
-
-void MainWindow::slotMenuFileSaveAs()
-{
-    if (!widgetGLStl->item()->fileStl()->isLoaded())
-        return;
-
-    const FileNameAnswer answer = askFileName(
-        this, {QFileDialog::AcceptSave,
-               tr("Save Stl binary 3D file"),
-               {filterStl, tr("PNG file (*.png)"), tr("JPEG file (*.jpg)"), tr("BMP file (*.bmp)")},
-               {}});
-    const QString &fileName = answer.fileName;
-    if (fileName.isEmpty())
-        return;
-
-    if (answer.nameFilter == filterStl) {
-        if (writeModel(fileName))
-            fileMenuManager->setFileName(fileName);
-        return;
-    }
-
-    QString error;
-    bool written;
-    {
-        WaitCursor wait;
-        written = saveImage(grabView(), fileName, &error);
-    }
-    if (!written)
-        showError(
-            tr("Save Stl binary 3D file"),
-            tr("The image \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
+    QTimer::singleShot(0, this, [this, fileName] { fileCommands->openDropped(fileName); });
 }
 
 void MainWindow::showError(const QString &title, const QString &text)
@@ -587,27 +244,10 @@ void MainWindow::showError(const QString &title, const QString &text)
     QMessageBox::warning(this, title, text);
 }
 
-QImage MainWindow::grabView() const
-{
-    return widgetGLStl->grabFramebuffer();
-}
-
-void MainWindow::preparePrinter(QPrinter *printer, int marginsPerInch) const
-{
-    printer->setColorMode(QPrinter::Color);
-    printer->setDocName(windowTitle());
-    const int dotsX = printer->physicalDpiX() / marginsPerInch;
-    const int dotsY = printer->physicalDpiY() / marginsPerInch;
-    const qreal toPoints = 72.0 / printer->resolution();
-    printer->setPageMargins(
-        QMarginsF(dotsX * toPoints, dotsY * toPoints, dotsX * toPoints, dotsY * toPoints),
-        QPageLayout::Point);
-}
-
 void MainWindow::slotMenuFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(&printer, 5);
+    QtWidgetGLStl::preparePrinter(&printer, windowTitle(), 5);
     QPrintDialog dialog(&printer);
     if (dialog.exec() == QDialog::Accepted)
         slotMenuFilePrintPreviewPrint(&printer);
@@ -616,7 +256,7 @@ void MainWindow::slotMenuFilePrint()
 void MainWindow::slotMenuFilePrintPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(&printer, 2);
+    QtWidgetGLStl::preparePrinter(&printer, windowTitle(), 2);
     QPrintPreviewDialog dialog(&printer);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             &MainWindow::slotMenuFilePrintPreviewPrint);
@@ -625,15 +265,7 @@ void MainWindow::slotMenuFilePrintPreview()
 
 void MainWindow::slotMenuFilePrintPreviewPrint(QPrinter *_pPrinter)
 {
-    const QImage picture = grabView();
-    QImage reduced(picture.size(), QImage::Format_RGB16);
-    {
-        QPainter painter(&reduced);
-        painter.drawImage(0, 0, picture);
-    }
-    QPainter painter(_pPrinter);
-    painter.drawImage(widgetGLStl->printRect(_pPrinter), reduced, reduced.rect());
-    painter.end();
+    widgetGLStl->print(_pPrinter);
 }
 
 void MainWindow::slotMenuFileExit()
@@ -643,7 +275,7 @@ void MainWindow::slotMenuFileExit()
 
 void MainWindow::slotMenuEditCopy()
 {
-    QApplication::clipboard()->setImage(grabView(), QClipboard::Clipboard);
+    QApplication::clipboard()->setImage(widgetGLStl->grabFramebuffer(), QClipboard::Clipboard);
 }
 
 void MainWindow::slotMenuVisualizationPoint()
@@ -985,21 +617,8 @@ void MainWindow::slotMenuHelpControls()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    switch (fileMenuManager->askSave()) {
-    case QMessageBox::Yes:
-        // A save that failed would lose the changes; the user was told and the window stays.
-        if (saveModel())
-            event->accept();
-        else
-            event->ignore();
-        break;
-    case QMessageBox::Cancel:
-        event->ignore();
-        break;
-    default:
-        event->accept();
-        break;
-    }
+    // A save that failed would lose the changes; the user was told and the window stays.
+    event->setAccepted(fileCommands->askSaveFirst());
     if (event->isAccepted() && smoothingRunning)
         stopSmoothing();
 }

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+class FileCommands;
 class QAction;
-class QMimeData;
 class QPrinter;
 class QtDialogManager;
 class QtFileMenuManager;
@@ -21,13 +21,9 @@ public:
 
     // Settings that must be in place before the application object exists.
     static void prepareApplication();
-    // The image with its pure black pixels made transparent.
-    static QIcon maskedIcon(const QString &fileName);
-    // The pixmap shrunk to the largest size an icon is shown at.
-    static QPixmap iconPixmap(const QPixmap &pixmap);
 
     // How long a load runs before its progress dialog opens, in milliseconds.
-    void setLoadProgressDelay(int milliseconds) { loadProgressDelay = milliseconds; }
+    void setLoadProgressDelay(int milliseconds);
 
     // The OpenGL view, through which the item and the model are reached.
     QtWidgetGLStl *view() const { return widgetGLStl.get(); }
@@ -109,33 +105,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The file a drop would open: the first local file named in it, if that is an STL file.
-    static QString droppedFile(const QMimeData *mime);
-    void openDroppedFile(const QString &fileName);
     // True when command has to wait for a running smoothing to stop; it runs afterwards.
     bool deferWhileSmoothing(const std::function<void()> &command);
-    // False when the user cancelled or the changes could not be saved.
-    bool askSaveFirst();
-    // freshView puts the camera where a newly opened model is seen from.
-    void openModel(const QString &fileName, bool freshView);
-    // False only when a loaded model could not be written; the user has been told why.
-    bool saveModel();
-    bool writeModel(const QString &fileName);
     void showError(const QString &title, const QString &text);
     void setMaterialPreset(int index);
     void stopSmoothing();
     void setTextureResource(const QString &resource);
-    QImage grabView() const;
-    // Colour, document name and equal margins of 1/marginsPerInch inch on every side.
-    void preparePrinter(QPrinter *printer, int marginsPerInch) const;
 
     std::unique_ptr<QtDialogManager> dialogManager;
     std::unique_ptr<QtFileMenuManager> fileMenuManager;
     std::unique_ptr<QtWidgetGLStl> widgetGLStl;
+    FileCommands *fileCommands = nullptr;
     QAction *actionSmoothing = nullptr;
     // Smoothing serves events while it runs; commands that would replace the model under it
     // wait until it has stopped.
     bool smoothingRunning = false;
     std::function<void()> afterSmoothing;
-    int loadProgressDelay = 500;
 };

@@ -6,7 +6,6 @@
 // frame of a new view. Run from the build directory:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench/bench_frame
 
-#include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "model/StlLayout.h"
@@ -177,7 +176,7 @@ BENCHMARK(firstFrame)
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication application(argc, argv);
     QTemporaryDir dir;
     folder = &dir;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config clang-format
     qtbase5-dev qtbase5-dev-tools
     libgl-dev libglu1-mesa-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core

@@ -7,12 +7,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuaternion>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <GL/glu.h>
 
 #include <algorithm>
+
+void QtWidgetGL::prepareApplication()
+{
+    // Everything is drawn with fixed-function OpenGL, so ask for a compatibility context
+    // before the first widget exists.
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+}
 
 QtWidgetGL::QtWidgetGL(QWidget *parent) : QOpenGLWidget(parent)
 {

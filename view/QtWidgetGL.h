@@ -18,6 +18,10 @@ class QtWidgetGL : public QOpenGLWidget
 public:
     explicit QtWidgetGL(QWidget *parent = nullptr);
 
+    // Asks for the OpenGL context every view draws in; must run before the application object
+    // exists.
+    static void prepareApplication();
+
     // Default orientation and no pan; the distance and the wheel step stay.
     void resetView();
 

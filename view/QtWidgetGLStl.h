@@ -47,9 +47,12 @@ public:
         markChanged();
     }
 
+    // Colour, document name and equal margins of 1/marginsPerInch inch on every side.
+    static void preparePrinter(QPrinter *printer, const QString &documentName, int marginsPerInch);
+    // Prints the view's picture on one page, in 16-bit colour as printers are sent it.
+    void print(QPrinter *printer);
     // Where the view's picture goes on the printer's page: as large as fits, centred, in the
     // page's device pixels.
-    QRect printRect(QPrinter *printer);
     static QRect printRect(const QSize &picture, const QSize &page);
 
     // While measuring, a click on the model picks a point on its surface and two points give a

@@ -1,11 +1,34 @@
 #include "view/QtWidgetGLStl.h"
 
+#include <QPainter>
 #include <QPrinter>
 
-QRect QtWidgetGLStl::printRect(QPrinter *printer)
+void QtWidgetGLStl::preparePrinter(QPrinter *printer, const QString &documentName,
+                                   int marginsPerInch)
 {
-    return printRect(grabFramebuffer().size(),
-                     printer->pageRect(QPrinter::DevicePixel).toRect().size());
+    printer->setColorMode(QPrinter::Color);
+    printer->setDocName(documentName);
+    const int dotsX = printer->physicalDpiX() / marginsPerInch;
+    const int dotsY = printer->physicalDpiY() / marginsPerInch;
+    const qreal toPoints = 72.0 / printer->resolution();
+    printer->setPageMargins(
+        QMarginsF(dotsX * toPoints, dotsY * toPoints, dotsX * toPoints, dotsY * toPoints),
+        QPageLayout::Point);
+}
+
+void QtWidgetGLStl::print(QPrinter *printer)
+{
+    const QImage picture = grabFramebuffer();
+    QImage reduced(picture.size(), QImage::Format_RGB16);
+    {
+        QPainter painter(&reduced);
+        painter.drawImage(0, 0, picture);
+    }
+    QPainter painter(printer);
+    painter.drawImage(
+        printRect(picture.size(), printer->pageRect(QPrinter::DevicePixel).toRect().size()),
+        reduced, reduced.rect());
+    painter.end();
 }
 
 QRect QtWidgetGLStl::printRect(const QSize &picture, const QSize &page)

@@ -1,3 +1,4 @@
+#include "app/CommandTable.h"
 #include "app/MainWindow.h"
 #include "app/QtToolBar.h"
 #include "item/QvItemGLStl.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include "ModalAnswers.h"
+#include "PixelProbe.h"
 
 namespace {
 
@@ -69,6 +71,20 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void mainWindowShowsTheView()
+    {
+        MainWindow window;
+        window.resize(900, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtWidgetGLStl *view = window.view();
+        QCOMPARE(window.centralWidget(), view);
+        const QImage image = view->grabFramebuffer();
+        const int h = image.height();
+        PROBE(image, image.width() / 2, 0, mix(Qt::blue, Qt::darkGray, 0.5 / h));
+        PROBE(image, view->logicalDpiX() / 4, h - 1 - view->logicalDpiY() / 2, QColor(Qt::red));
+    }
+
     void startState()
     {
         MainWindow window;
@@ -443,7 +459,7 @@ private slots:
         const QString fileName = dir.filePath("icon.png");
         QVERIFY(image.save(fileName));
 
-        const QImage masked = MainWindow::maskedIcon(fileName)
+        const QImage masked = maskedIcon(fileName)
                                   .pixmap(QSize(4, 1))
                                   .toImage()
                                   .convertToFormat(QImage::Format_ARGB32);

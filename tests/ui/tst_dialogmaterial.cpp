@@ -1,5 +1,4 @@
 #include "ModalAnswers.h"
-#include "app/MainWindow.h"
 #include "dialogs/QtDialogMaterialCustomize.h"
 #include "item/QvItemGLStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -447,7 +446,7 @@ void TestDialogMaterial::failedSaveIsReported()
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     TestDialogMaterial test;

@@ -1,5 +1,4 @@
 #include "ModalAnswers.h"
-#include "app/MainWindow.h"
 #include "dialogs/QtDialogOptions.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtPushButtonColor.h"
@@ -107,7 +106,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication app(argc, argv);
     TestDialogOptions test;
     return QTest::qExec(&test, argc, argv);

@@ -3,7 +3,6 @@
 #include "FileSizeLimit.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
-#include "app/MainWindow.h"
 #include "dialogs/QtDialogTable.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -518,7 +517,7 @@ void TestDialogTable::shrunkModelBeforeRefreshDrawsBlank()
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     TestDialogTable test;

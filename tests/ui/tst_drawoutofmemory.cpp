@@ -1,7 +1,6 @@
 #include "AddressSpaceLimit.h"
 #include "FailingNew.h"
 #include "Shapes.h"
-#include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -141,7 +140,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication app(argc, argv);
     TestDrawOutOfMemory test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,4 @@
 #include "Shapes.h"
-#include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -384,7 +383,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication app(argc, argv);
     TestMeasure test;
     return QTest::qExec(&test, argc, argv);

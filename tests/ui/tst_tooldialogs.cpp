@@ -1,5 +1,4 @@
 #include "StlFixture.h"
-#include "app/MainWindow.h"
 #include "dialogs/QtDialogRotate.h"
 #include "dialogs/QtDialogScale.h"
 #include "dialogs/QtDialogScientific.h"
@@ -446,7 +445,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication app(argc, argv);
     TestToolDialogs test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,5 @@
+#include "PixelProbe.h"
 #include "Shapes.h"
-#include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -62,60 +62,10 @@ protected:
     }
 };
 
-const int tolerance = 3;
-
-bool near(QRgb pixel, const QColor &expected, int tol = tolerance)
-{
-    return std::abs(qRed(pixel) - expected.red()) <= tol &&
-           std::abs(qGreen(pixel) - expected.green()) <= tol &&
-           std::abs(qBlue(pixel) - expected.blue()) <= tol;
-}
-
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor(int(std::lround(a.red() + (b.red() - a.red()) * t)),
-                  int(std::lround(a.green() + (b.green() - a.green()) * t)),
-                  int(std::lround(a.blue() + (b.blue() - a.blue()) * t)));
-}
-
-QString describe(QRgb pixel)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
-}
-
 QString describe(const QVector3D &v)
 {
     return QStringLiteral("(%1, %2, %3)").arg(v.x()).arg(v.y()).arg(v.z());
 }
-
-QString outputDir()
-{
-    const QString dir = qEnvironmentVariable("CORVANA_TEST_OUTPUT", QDir::tempPath());
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Keeps a failing frame next to the test log so it can be looked at.
-void keep(const QImage &image, const char *name)
-{
-    const QString file = QStringLiteral("%1/%2-%3-%4.png")
-                             .arg(outputDir(), QTest::currentTestFunction(),
-                                  QTest::currentDataTag() ? QTest::currentDataTag() : "")
-                             .arg(name);
-    image.save(file);
-}
-
-#define PROBE(image, x, y, expected)                                                               \
-    do {                                                                                           \
-        const QRgb probed = (image).pixel((x), (y));                                               \
-        if (!near(probed, (expected))) {                                                           \
-            keep((image), "failed");                                                               \
-            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")                   \
-                                 .arg(x)                                                           \
-                                 .arg(y)                                                           \
-                                 .arg(describe(probed), describe((expected).rgb()))));             \
-        }                                                                                          \
-    } while (false)
 
 // True when some pixel of the rectangle is within tolerance of the colour.
 bool anyNear(const QImage &image, const QRect &rect, const QColor &color, int tol = 40)
@@ -1029,20 +979,6 @@ private slots:
         QCOMPARE(view.distance, 10.0f + 24.0f);
     }
 
-    void mainWindowShowsTheView()
-    {
-        MainWindow window;
-        window.resize(900, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QtWidgetGLStl *view = window.view();
-        QCOMPARE(window.centralWidget(), view);
-        const QImage image = view->grabFramebuffer();
-        const int h = image.height();
-        PROBE(image, image.width() / 2, 0, mix(Qt::blue, Qt::darkGray, 0.5 / h));
-        PROBE(image, view->logicalDpiX() / 4, h - 1 - view->logicalDpiY() / 2, QColor(Qt::red));
-    }
-
     void fitToModelSetsDistanceAndStep_data()
     {
         QTest::addColumn<QVector<StlFixture::Facet>>("facets");
@@ -1087,7 +1023,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    MainWindow::prepareApplication();
+    QtWidgetGL::prepareApplication();
     QApplication app(argc, argv);
     TestView test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,178 @@
+#include "app/FileCommands.h"
+
+#include "app/DelayedProgress.h"
+#include "app/QtDialogManager.h"
+#include "app/QtFileMenuManager.h"
+#include "dialogs/FileNameDialog.h"
+#include "dialogs/WaitCursor.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "model/SaveFile.h"
+#include "model/TextEscape.h"
+#include "view/QtWidgetGLStl.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
+
+} // namespace
+
+FileCommands::FileCommands(QWidget *window, QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
+                           QtDialogManager *dialogManager, Defer deferWhileBusy)
+    : QObject(window), window(window), view(view), fileMenuManager(fileMenuManager),
+      dialogManager(dialogManager), deferWhileBusy(std::move(deferWhileBusy))
+{}
+
+void FileCommands::open()
+{
+    if (deferWhileBusy([this] { open(); }) || !askSaveFirst())
+        return;
+
+    const QString fileName = askFileName(window, {QFileDialog::AcceptOpen,
+                                                  tr("Open Stl binary 3D file"),
+                                                  {filterStl},
+                                                  QStringLiteral("stl")})
+                                 .fileName;
+    if (fileName.isEmpty())
+        return;
+    openModel(fileName, true);
+}
+
+void FileCommands::reload()
+{
+    const QString fileName = fileMenuManager->fileName();
+    if (fileName.isEmpty() || deferWhileBusy([this] { reload(); }) || !askSaveFirst())
+        return;
+    openModel(fileName, false);
+}
+
+void FileCommands::openDropped(const QString &fileName)
+{
+    if (deferWhileBusy([this, fileName] { openDropped(fileName); }) || !askSaveFirst())
+        return;
+    openModel(fileName, true);
+}
+
+bool FileCommands::askSaveFirst()
+{
+    switch (fileMenuManager->askSave()) {
+    case QMessageBox::Yes:
+        return saveModel();
+    case QMessageBox::Cancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void FileCommands::openModel(const QString &fileName, bool freshView)
+{
+    QString error;
+    {
+        WaitCursor wait;
+        dialogManager->stopDialogProgress();
+        DelayedProgress progress(
+            dialogManager, tr("Reading %1").arg(QFileInfo(fileName).fileName()), loadProgressDelay);
+        if (view->item()->loadFile(fileName, &error, &progress)) {
+            fileMenuManager->setFileName(fileName);
+            if (freshView) {
+                view->resetView();
+                view->fitToModel();
+            }
+            emit modelOpened();
+            dialogManager->refreshDialogs();
+            return;
+        }
+        // The user chose to keep what was open.
+        if (progress.wasStopped())
+            return;
+    }
+    showError(tr("Open Stl binary 3D file"),
+              tr("The file \"%1\" could not be opened.\n%2").arg(escapeText(fileName), error));
+}
+
+QString FileCommands::droppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return QString();
+    for (const QUrl &url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        const bool stl = file.suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0;
+        return stl && file.isFile() ? file.filePath() : QString();
+    }
+    return QString();
+}
+
+void FileCommands::save()
+{
+    saveModel();
+}
+
+bool FileCommands::saveModel()
+{
+    if (!view->item()->fileStl()->isLoaded())
+        return true;
+    if (!writeModel(fileMenuManager->fileName()))
+        return false;
+    fileMenuManager->setModified(false);
+    return true;
+}
+
+bool FileCommands::writeModel(const QString &fileName)
+{
+    QString error;
+    bool written;
+    {
+        WaitCursor wait;
+        written = view->item()->fileStl()->write(fileName, &error);
+    }
+    if (!written)
+        showError(tr("Save Stl binary 3D file"),
+                  tr("The file \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
+    return written;
+}
+
+void FileCommands::saveAs()
+{
+    if (!view->item()->fileStl()->isLoaded())
+        return;
+
+    const FileNameAnswer answer = askFileName(
+        window,
+        {QFileDialog::AcceptSave,
+         tr("Save Stl binary 3D file"),
+         {filterStl, tr("PNG file (*.png)"), tr("JPEG file (*.jpg)"), tr("BMP file (*.bmp)")},
+         {}});
+    const QString &fileName = answer.fileName;
+    if (fileName.isEmpty())
+        return;
+
+    if (answer.nameFilter == filterStl) {
+        if (writeModel(fileName))
+            fileMenuManager->setFileName(fileName);
+        return;
+    }
+
+    QString error;
+    bool written;
+    {
+        WaitCursor wait;
+        written = saveImage(view->grabFramebuffer(), fileName, &error);
+    }
+    if (!written)
+        showError(
+            tr("Save Stl binary 3D file"),
+            tr("The image \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
+}
+
+void FileCommands::showError(const QString &title, const QString &text)
+{
+    QMessageBox::warning(window, title, text);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QMimeData;
+class QWidget;
+class QtDialogManager;
+class QtFileMenuManager;
+class QtWidgetGLStl;
+
+// The commands that read and write files: open, reload, drop, save, save as (the model, or a
+// picture of the view), and the one question whether to save changes first.
+class FileCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // True when command has to wait for a computation that must not lose its model; the
+    // command then runs once it has stopped.
+    using Defer = std::function<bool(const std::function<void()> &command)>;
+
+    FileCommands(QWidget *window, QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
+                 QtDialogManager *dialogManager, Defer deferWhileBusy);
+
+    void open();
+    void reload();
+    void openDropped(const QString &fileName);
+    void save();
+    void saveAs();
+    // False when the user cancelled or the changes could not be saved.
+    bool askSaveFirst();
+
+    // The file a drop would open: the first local file named in it, if that is an STL file.
+    static QString droppedFile(const QMimeData *mime);
+
+    // How long a load runs before its progress dialog opens, in milliseconds.
+    void setLoadProgressDelay(int milliseconds) { loadProgressDelay = milliseconds; }
+
+signals:
+    // A file was opened or read again and is now the model.
+    void modelOpened();
+
+private:
+    // freshView puts the camera where a newly opened model is seen from.
+    void openModel(const QString &fileName, bool freshView);
+    // False only when a loaded model could not be written; the user has been told why.
+    bool saveModel();
+    bool writeModel(const QString &fileName);
+    void showError(const QString &title, const QString &text);
+
+    QWidget *window;
+    QtWidgetGLStl *view;
+    QtFileMenuManager *fileMenuManager;
+    QtDialogManager *dialogManager;
+    Defer deferWhileBusy;
+    int loadProgressDelay = 500;
+};
