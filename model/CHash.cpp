@@ -76,9 +76,13 @@ bool CHash::read(const QByteArray &localName, const QString &shownName, qint64 m
         return false;
     }
 
-    // One part per processor: the readers read at their own offsets into disjoint ranges of one
-    // open file, so they need no lock.
-    const int parts = qMax(1, QThread::idealThreadCount());
+    // Blocks small enough for progress and a stop to show, large enough to cost nothing.
+    const size_t block = size_t(1) << 23;
+    // A part per processor, but no part smaller than a block: a small file is read at once by
+    // the loading thread alone. The readers read at their own offsets into disjoint ranges of
+    // one open file, so they need no lock.
+    const int parts =
+        int(qBound(qint64(1), size / qint64(block), qint64(qMax(1, QThread::idealThreadCount()))));
     const Qt::HANDLE caller = QThread::currentThreadId();
     std::vector<QString> errors(static_cast<size_t>(parts));
     std::atomic<qint64> done{0};
@@ -92,8 +96,6 @@ bool CHash::read(const QByteArray &localName, const QString &shownName, qint64 m
         [&](int part, size_t start, size_t end) {
             QString &error = errors[size_t(part)];
             char *p = reinterpret_cast<char *>(bytes.get());
-            // Blocks small enough for progress and a stop to show, large enough to cost nothing.
-            const size_t block = size_t(1) << 23;
             // Only the loading thread may hear how far the read is.
             const bool telling = QThread::currentThreadId() == caller;
             for (size_t at = start; at < end && !stop;) {

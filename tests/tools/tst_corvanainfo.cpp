@@ -278,9 +278,9 @@ private slots:
     void threadsThatCannotStart()
     {
         QFETCH(QString, rule);
-        // Enough facets for a pass to be split between threads.
+        // Enough facets for every pass, the file read among them, to be split between threads.
         const QString file = dir.filePath("threads.stl");
-        QVERIFY(writeBytes(file, fixtures::toStl(fixtures::torus(300, 200))));
+        QVERIFY(writeBytes(file, fixtures::toStl(fixtures::torus(600, 300))));
         const QStringList arguments{file, "--slices", "20", "--smooth", "--check"};
         const Run plain = run(arguments);
         QCOMPARE(plain.exitCode, 0);
