@@ -130,7 +130,8 @@ void buildCommands(MainWindow *window, const CommandTable &table)
             action->setShortcut(command.shortcut);
         else if (!command.keys.isEmpty())
             action->setShortcut(command.keys);
-        action->setStatusTip(command.statusTip.isEmpty() ? command.text : command.statusTip);
+        action->setStatusTip(command.statusTip.isEmpty() ? withoutMnemonic(command.text)
+                                                         : command.statusTip);
         if (command.handler)
             QObject::connect(action, &QAction::triggered, window, command.handler);
         else
@@ -147,12 +148,20 @@ void buildCommands(MainWindow *window, const CommandTable &table)
 
     for (const Bar &spec : table.bars) {
         QMenu *menu = menus.at(spec.menu);
-        auto *bar = new QtToolBar(menu->title(), window);
+        auto *bar = new QtToolBar(withoutMnemonic(menu->title()), window);
         bar->setToolButtonStyle(spec.buttonStyle);
         window->addToolBar(spec.area, bar);
         bar->addActions(toolBarActions(menu));
     }
     new ToolBarRows(window);
+}
+
+QString withoutMnemonic(QString text)
+{
+    // "&&" stands for a plain ampersand.
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 QIcon maskedIcon(const QString &fileName)

@@ -107,6 +107,9 @@ struct CommandTable
 // connected to its handler.
 void buildCommands(MainWindow *window, const CommandTable &table);
 
+// A menu text as it reads: without the & that marks its keyboard letter.
+QString withoutMnemonic(QString text);
+
 // The image with its pure black pixels made transparent.
 QIcon maskedIcon(const QString &fileName);
 // The pixmap shrunk to the largest size an icon is shown at.

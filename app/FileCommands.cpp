@@ -35,7 +35,7 @@ void FileCommands::open()
 
     const QString fileName = askFileName(window, {QFileDialog::AcceptOpen,
                                                   tr("Open Stl binary 3D file"),
-                                                  {filterStl},
+                                                  {filterStl, tr("All files (*)")},
                                                   QStringLiteral("stl")})
                                  .fileName;
     if (fileName.isEmpty())

@@ -20,7 +20,11 @@ namespace {
 // Asks for one material file; empty when cancelled.
 QString askMaterialFile(QWidget *parent, QFileDialog::AcceptMode mode, const QString &title)
 {
-    return askFileName(parent, {mode, title, {QObject::tr("Material file (*.mat)")}, {}}).fileName;
+    QStringList filters{QObject::tr("Material file (*.mat)")};
+    // A file of another name can be opened; a save keeps to the one kind it writes.
+    if (mode == QFileDialog::AcceptOpen)
+        filters << QObject::tr("All files (*)");
+    return askFileName(parent, {mode, title, filters, {}}).fileName;
 }
 
 void showFileError(QWidget *parent, const QString &title, const QString &message,

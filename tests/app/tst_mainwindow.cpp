@@ -15,6 +15,7 @@
 
 #include "ModalAnswers.h"
 #include "PixelProbe.h"
+#include "WindowDriver.h"
 
 namespace {
 
@@ -23,18 +24,18 @@ QStringList texts(const QList<QAction *> &actions)
 {
     QStringList list;
     for (const QAction *action : actions)
-        list << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        list << (action->isSeparator() ? QStringLiteral("|") : withoutMnemonic(action->text()));
     return list;
 }
 
 QMenu *menu(const QMainWindow &window, const QString &title)
 {
     for (QAction *action : window.menuBar()->actions()) {
-        if (action->text() == title)
+        if (withoutMnemonic(action->text()) == title)
             return action->menu();
         if (action->menu())
             for (QAction *sub : action->menu()->actions())
-                if (sub->menu() && sub->text() == title)
+                if (sub->menu() && withoutMnemonic(sub->text()) == title)
                     return sub->menu();
     }
     return nullptr;
@@ -46,21 +47,14 @@ QList<QAction *> commands(const QMainWindow &window)
     return window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-QAction *command(const QMainWindow &window, const QString &text, int occurrence = 0)
-{
-    for (QAction *action : commands(window))
-        if (action->text() == text && occurrence-- == 0)
-            return action;
-    return nullptr;
-}
-
 const QStringList materials = {"Brass", "Bronze",   "Chrome",   "Copper", "Emerald",
                                "Gold",  "Jade",     "Obsidian", "Perl",   "Plastic",
                                "Rubi",  "Sapphire", "Silver",   "Tin",    "Turquoise"};
 const QStringList textures = {"Bone", "Clay", "Lawn",  "Marble", "Metallic", "Plaster",
                               "Sand", "Soil", "Stone", "Water",  "Wood"};
-const QStringList fileEntries = {"Open...",          "|", "Save", "Save as...", "|",     "Print...",
-                                 "Print preview...", "|", "Exit", "|",          "Reload"};
+// Reload stands where users of desktop programs look for it; the other entries keep their order.
+const QStringList fileEntries = {"Open...",  "Reload",           "|", "Save", "Save as...", "|",
+                                 "Print...", "Print preview...", "|", "Exit"};
 const QStringList views = {"Front",  "Back",      "Left", "Right", "Top",
                            "Bottom", "Isometric", "|",    "Fit"};
 
@@ -102,7 +96,7 @@ private slots:
         QStringList checked;
         for (const QAction *action : commands(window))
             if (action->isChecked())
-                checked << action->text();
+                checked << withoutMnemonic(action->text());
         QCOMPARE(checked, QStringList({"Solid", "Lighting", "Perl", "Bone"}));
         QVERIFY(window.findChildren<QDialog *>().isEmpty());
     }
@@ -141,6 +135,56 @@ private slots:
         QMenu *found = menu(window, title);
         QVERIFY(found);
         QCOMPARE(texts(found->actions()), entries);
+    }
+
+    // Every menu and every entry has a letter of its own that the keyboard reaches it by.
+    void everyEntryHasItsOwnLetter()
+    {
+        MainWindow window;
+        QList<QList<QAction *>> lists{window.menuBar()->actions()};
+        for (QAction *title : window.menuBar()->actions()) {
+            lists << title->menu()->actions();
+            for (QAction *entry : title->menu()->actions())
+                if (entry->menu())
+                    lists << entry->menu()->actions();
+        }
+        for (const QList<QAction *> &actions : lists) {
+            QSet<QKeySequence> letters;
+            for (const QAction *action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const QKeySequence letter = QKeySequence::mnemonic(action->text());
+                QVERIFY2(!letter.isEmpty(), qPrintable(action->text()));
+                QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+                letters.insert(letter);
+            }
+        }
+    }
+
+    // Alt and a menu's letter open it, and an entry's letter then runs it.
+    void altAndLetterOpenTheMenus()
+    {
+        MainWindow window;
+        showWindow(window);
+        QApplication::setActiveWindow(&window);
+        QTRY_VERIFY(window.isActiveWindow());
+        const QList<QPair<Qt::Key, QString>> keys = {
+            {Qt::Key_F, "File"}, {Qt::Key_V, "Visualization"}, {Qt::Key_T, "Tools"}};
+        for (const auto &[key, title] : keys) {
+            QTest::keyClick(&window, key, Qt::AltModifier);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            auto *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(shown);
+            QCOMPARE(withoutMnemonic(shown->title()), title);
+            shown->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        ModalAnswers answers({rejectDialog()});
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_O);
+        QTRY_VERIFY(answers.done());
+        QCOMPARE(answers.seen, QStringList{"QFileDialog"});
     }
 
     void toolBars_data()
@@ -288,11 +332,11 @@ private slots:
         }
         int checkable = 0;
         for (const QAction *action : all) {
-            QCOMPARE(action->shortcut(), shortcuts.value(action->text()));
-            QCOMPARE(action->statusTip(), tips.value(action->text(), action->text()));
-            QVERIFY2(action->icon().isNull() ==
-                         (action->text() == "Customize..." || views.contains(action->text())),
-                     qPrintable(action->text()));
+            const QString text = withoutMnemonic(action->text());
+            QCOMPARE(action->shortcut(), shortcuts.value(text));
+            QCOMPARE(action->statusTip(), tips.value(text, text));
+            QVERIFY2(action->icon().isNull() == (text == "Customize..." || views.contains(text)),
+                     qPrintable(text));
             checkable += action->isCheckable();
         }
         QCOMPARE(checkable, 5 + 4 + 16 + 12 + 1);
