@@ -5,32 +5,24 @@
 #include "app/FileCommands.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
-#include "app/QtToolBar.h"
-#include "app/ToolBarRows.h"
 #include "dialogs/FileNameDialog.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogControls.h"
 #include "dialogs/QtDialogProgress.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
-#include "model/SaveFile.h"
 #include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 
-#include <QActionGroup>
+#include <QAction>
 #include <QApplication>
-#include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -39,7 +31,6 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <map>
 #include <utility>
 #include <vector>
 

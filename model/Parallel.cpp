@@ -21,7 +21,8 @@ PartPool &PartPool::shared()
     return pool;
 }
 
-// With the mutex held. A failed start is not remembered: the limit that stopped it may pass.
+// With the mutex held. A failed start is tried again at the next post: the limit that
+// stopped it may pass.
 bool PartPool::startWorkers()
 {
     try {
@@ -58,12 +59,6 @@ bool PartPool::take(PartTask *task)
         return false;
     m_queue.erase(found);
     return true;
-}
-
-int PartPool::workers() const
-{
-    QMutexLocker lock(&m_mutex);
-    return int(m_threads.size());
 }
 
 void PartPool::work()

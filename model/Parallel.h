@@ -46,15 +46,13 @@ public:
     [[nodiscard]] bool post(PartTask *task);
     // True when no worker has begun task yet: it is now the caller's to run.
     [[nodiscard]] bool take(PartTask *task);
-    // Workers running now; a start that failed is tried again at the next post.
-    int workers() const;
 
 private:
     bool startWorkers();
     void work();
 
     const int m_wanted;
-    mutable QMutex m_mutex;
+    QMutex m_mutex;
     QWaitCondition m_wake;
     std::deque<PartTask *> m_queue;
     std::vector<std::thread> m_threads;

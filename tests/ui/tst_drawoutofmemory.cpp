@@ -20,14 +20,22 @@ class TestDrawOutOfMemory : public QObject
     QTemporaryDir dir;
     const QColor flat{0, 0, 128};
 
-    // A view of a fixed size on the plain background, without the axis cross.
-    void prepare(QtWidgetGLStl &view) const
+    // Shows view at a fixed size on the plain background, without the axis cross, with the
+    // model of path fitted and a first frame drawn: the toolkit's own set-up on a first frame is
+    // no business of these tests. False when the view or the model would not come up.
+    bool showFirstFrame(QtWidgetGLStl &view, const QString &path) const
     {
         view.resize(400, 400);
         view.setBackgroundTop(flat);
         view.setBackgroundBottom(flat);
         view.setShowAxis(false);
         view.show();
+        if (!QTest::qWaitForWindowExposed(&view) || !view.item()->loadFile(path))
+            return false;
+        view.resetView();
+        view.fitToModel();
+        view.grabFramebuffer();
+        return true;
     }
 
     // Pixels that are not the plain background.
@@ -58,13 +66,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("torus.stl"));
         QVERIFY(StlFixture::writeStl(path, torus(2.0f, 0.7f, 48, 24)));
         QtWidgetGLStl view;
-        prepare(view);
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(view.item()->loadFile(path));
-        view.resetView();
-        view.fitToModel();
-        // The toolkit's own set-up on a first frame is no business of this test.
-        view.grabFramebuffer();
+        QVERIFY(showFirstFrame(view, path));
         view.item()->setMode(mode);
         view.item()->setBlending(blending);
         QSignalSpy told(&view, &QtWidgetGLStl::drawFailed);
@@ -109,12 +111,7 @@ private slots:
         // 300,000 triangles: 10.8 MB of corner positions in one buffer.
         QVERIFY(StlFixture::writeStl(large, torus(2.0f, 0.7f, 600, 250)));
         QtWidgetGLStl view;
-        prepare(view);
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(view.item()->loadFile(small));
-        view.resetView();
-        view.fitToModel();
-        view.grabFramebuffer();
+        QVERIFY(showFirstFrame(view, small));
         QVERIFY(view.item()->loadFile(large));
         view.fitToModel();
         QSignalSpy told(&view, &QtWidgetGLStl::drawFailed);
