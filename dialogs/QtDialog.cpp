@@ -86,7 +86,7 @@ void QtDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    QWidget *field = firstField(gridLayout);
+    QWidget *field = firstFocus();
     if (!field)
         return;
     field->setFocus(Qt::TabFocusReason);
@@ -94,6 +94,11 @@ void QtDialog::showEvent(QShowEvent *event)
         lineEdit->selectAll();
     else if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(field))
         spinBox->selectAll();
+}
+
+QWidget *QtDialog::firstFocus() const
+{
+    return firstField(gridLayout);
 }
 
 void QtDialog::slotDialogButtonOk()

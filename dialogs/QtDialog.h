@@ -26,6 +26,8 @@ protected:
     // Puts the keyboard focus in the first field, its text selected, so that a typed value
     // replaces it and Return applies it.
     void showEvent(QShowEvent *event) override;
+    // Where the focus goes when the dialog opens: the first field of the grid.
+    virtual QWidget *firstFocus() const;
 
     QPushButton *dialogButtonOk;
     QDialogButtonBox *dialogButtonBox;

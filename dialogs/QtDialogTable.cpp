@@ -14,8 +14,10 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,7 +44,15 @@ QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
 
     lineEditHeader = new QLineEdit(groupBox);
     lineEditHeader->setMaxLength(80);
-    connect(lineEditHeader, &QLineEdit::editingFinished, this, &QtDialogTable::slotLineEditHeader);
+    auto *labelHeader = new QLabel(tr("&Header:"), groupBox);
+    labelHeader->setBuddy(lineEditHeader);
+    auto *headerRow = new QHBoxLayout;
+    headerRow->addWidget(labelHeader);
+    headerRow->addWidget(lineEditHeader);
+    // Return or leaving the field by Tab, click or shortcut applies an edit; Escape, closing
+    // the dialog or switching windows leaves the header as it was.
+    connect(lineEditHeader, &QLineEdit::returnPressed, this, &QtDialogTable::slotLineEditHeader);
+    lineEditHeader->installEventFilter(this);
 
     tableStl = new QtTableStl(view, groupBox);
 
@@ -57,7 +67,7 @@ QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     labelTriangles = new QLabel(groupBox);
 
     gridLayout->addWidget(groupBoxGeometry, 0, 0);
-    gridLayout->addWidget(lineEditHeader, 1, 0);
+    gridLayout->addLayout(headerRow, 1, 0);
     gridLayout->addWidget(tableStl, 2, 0);
     gridLayout->addWidget(labelVolume, 3, 0, Qt::AlignLeft);
     gridLayout->addWidget(labelTriangles, 3, 0, Qt::AlignRight);
@@ -83,7 +93,29 @@ QtDialogTable::~QtDialogTable()
 {
     // Deleting hides the window, and the header field's focus loss must not reach a model
     // that may already be gone with the main window.
-    disconnect(lineEditHeader, nullptr, this, nullptr);
+    lineEditHeader->removeEventFilter(this);
+}
+
+bool QtDialogTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEditHeader && event->type() == QEvent::FocusOut) {
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason:
+            slotLineEditHeader();
+            break;
+        default:
+            break;
+        }
+    }
+    return QtDialog::eventFilter(watched, event);
+}
+
+QWidget *QtDialogTable::firstFocus() const
+{
+    return tableStl;
 }
 
 FileStl *QtDialogTable::loadedFileStl() const
@@ -147,7 +179,7 @@ qint64 QtDialogTable::textBytes(qint64 lines)
 void QtDialogTable::slotLineEditHeader()
 {
     FileStl *fileStl = loadedFileStl();
-    // The field opens with the focus, so merely leaving it must not mark the file modified.
+    // Passing through the field is no edit and must not mark the file modified.
     if (!fileStl || lineEditHeader->text() == fileStl->header())
         return;
     fileStl->setHeader(lineEditHeader->text());

@@ -29,6 +29,11 @@ public:
     // The export: extent lines, the header, then the triangle table.
     QString reportText() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The table: a key typed at once must not replace the header.
+    QWidget *firstFocus() const override;
+
 signals:
     // The header text has been written into the model.
     void fileStlTitle();

@@ -13,10 +13,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -53,6 +55,8 @@ private slots:
     void numbersInTheCLocale();
     void nothingLoaded();
     void headerEditReachesTheModel();
+    void unappliedHeaderEditIsDiscarded_data();
+    void unappliedHeaderEditIsDiscarded();
     void saveWritesTheClipboardText();
     void failedSaveIsReported();
     void fullDiskKeepsTheOldFile();
@@ -133,9 +137,11 @@ bool TestDialogTable::load(const QVector<Facet> &facets, const QByteArray &heade
 
 QStringList TestDialogTable::labelTexts(QWidget *dialog) const
 {
+    // The figures shown; a label naming a field shows none.
     QStringList texts;
     for (QLabel *label : dialog->findChildren<QLabel *>())
-        texts << label->text();
+        if (!label->buddy())
+            texts << label->text();
     return texts;
 }
 
@@ -284,6 +290,48 @@ void TestDialogTable::headerEditReachesTheModel()
     QVERIFY(titles.count() >= 2);
     QCOMPARE(view->item()->fileStl()->header(), QString(80, QChar('x')));
     QVERIFY(!dialog.isVisible());
+}
+
+void TestDialogTable::unappliedHeaderEditIsDiscarded_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("escape") << true;
+    QTest::newRow("close") << false;
+}
+
+void TestDialogTable::unappliedHeaderEditIsDiscarded()
+{
+    QFETCH(bool, escape);
+    QVERIFY(load(singleTriangle(), "kept"));
+    auto *dialog = new QtDialogTable(view);
+    QPointer<QtDialogTable> alive(dialog);
+    QSignalSpy titles(dialog, &QtDialogTable::fileStlTitle);
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog, 20000));
+    auto *header = dialog->findChild<QLineEdit *>();
+    const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [header](const QLabel *label) {
+        return label->buddy() == header && label->text() == "&Header:";
+    }));
+
+    // A key typed at once goes to the table, not into the header.
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QtTableStl *>());
+    QTest::keyClicks(QApplication::focusWidget(), "X");
+    QCOMPARE(header->text(), QString("kept"));
+
+    header->setFocus();
+    QTRY_VERIFY(header->hasFocus());
+    header->selectAll();
+    QTest::keyClicks(header, "X");
+    QCOMPARE(header->text(), QString("X"));
+    if (escape)
+        QTest::keyClick(header, Qt::Key_Escape);
+    else
+        dialog->close();
+    QTRY_VERIFY(alive.isNull());
+    QCOMPARE(view->item()->fileStl()->header(), QString("kept"));
+    QCOMPARE(titles.count(), 0);
 }
 
 void TestDialogTable::saveWritesTheClipboardText()
