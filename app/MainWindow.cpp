@@ -122,6 +122,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C(M::View, tr("Botto&m"), {}, &MainWindow::slotMenuViewBottom).key(Qt::Key_6),
         C(M::View, tr("&Isometric"), {}, &MainWindow::slotMenuViewIsometric).key(Qt::Key_0),
         C(M::View, tr("Fi&t"), {}, &MainWindow::slotMenuViewFit).key(Qt::Key_Home).separated(),
+        C(M::View, tr("Ort&hographic"), {}, &MainWindow::slotMenuViewOrthographic).separated(),
+        C(M::View, tr("&Studio light"), {}, &MainWindow::slotMenuViewStudioLight),
 
         C(M::Tools, tr("&File data..."), generated("toolsfiledata"), &MainWindow::slotMenuToolsTable),
         C(M::Tools, tr("&Mesh check..."), standard(QStyle::SP_DialogApplyButton), &MainWindow::slotMenuToolsMeshCheck),
@@ -588,6 +590,16 @@ void MainWindow::slotMenuViewIsometric()
 void MainWindow::slotMenuViewFit()
 {
     widgetGLStl->fitView();
+}
+
+void MainWindow::slotMenuViewOrthographic(const bool &_bChecked)
+{
+    widgetGLStl->setOrthographic(_bChecked);
+}
+
+void MainWindow::slotMenuViewStudioLight(const bool &_bChecked)
+{
+    widgetGLStl->setStudioLight(_bChecked);
 }
 
 void MainWindow::slotMenuToolsMeasure(const bool &_bChecked)

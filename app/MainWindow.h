@@ -95,6 +95,8 @@ public slots:
     void slotMenuViewBottom();
     void slotMenuViewIsometric();
     void slotMenuViewFit();
+    void slotMenuViewOrthographic(const bool &_bChecked);
+    void slotMenuViewStudioLight(const bool &_bChecked);
 
     void slotMenuHelpAbout();
     void slotMenuHelpControls();

@@ -6,14 +6,20 @@
 #include "model/Parallel.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLTexture>
 #include <QtGui/qopengl.h>
 
+#include <cmath>
 #include <cstring>
 
 StlBuffers::StlBuffers() = default;
+
+// The owner destroys the buffers with its context current, so the texture is released there.
+StlBuffers::~StlBuffers() = default;
 
 template <typename T, typename Fill>
 bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPart)
@@ -105,11 +111,19 @@ void putCorners(quint32 *out, quint32 c)
     out[2] = c + 2;
 }
 
-// Red, green, blue and alpha bytes, as glColorPointer reads GL_UNSIGNED_BYTE colours.
-struct Rgba
+// Texels of a colour scale's texture: enough that the colour between two neighbours is one
+// the scale shows, to within a step of its legend.
+constexpr int scaleTexels = 256;
+
+// Where a colour-scale value falls on the scale's texture: 0 and 1 on the middles of the end
+// texels, which hold the scale's end colours. A value that is not a number takes the first
+// colour, as the scale gives it.
+float scaleCoordinate(float t)
 {
-    unsigned char r, g, b, a;
-};
+    if (std::isnan(t))
+        t = 0.0f;
+    return (0.5f + t * (scaleTexels - 1)) / scaleTexels;
+}
 
 } // namespace
 
@@ -145,19 +159,17 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
         });
     }
     if (coloring) {
-        const ColorScale &scale = *model.colorScale();
-        ok &= fill<Rgba>(
-            m_colors, model.colorRevision(), corners, [&](Rgba *out, size_t first, size_t last) {
-                for (size_t c = first; c < last; ++c) {
-                    const QRgb rgb = scale.rgbAt(model.colorValue(cornerPoint(triangles, c)));
-                    out[c] = {uchar(qRed(rgb)), uchar(qGreen(rgb)), uchar(qBlue(rgb)), 255};
-                }
-            });
+        ok &= fill<float>(m_scaleCoords, model.colorRevision(), corners,
+                          [&](float *out, size_t first, size_t last) {
+                              for (size_t c = first; c < last; ++c)
+                                  out[c] =
+                                      scaleCoordinate(model.colorValue(cornerPoint(triangles, c)));
+                          });
     }
     return ok;
 }
 
-void StlBuffers::bindArrays(Array &positions, Array &normals, Array *texCoords, Array *colors)
+void StlBuffers::bindArrays(Array &positions, Array &normals, Array *texCoords, int texComponents)
 {
     positions.buffer.bind();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -168,25 +180,55 @@ void StlBuffers::bindArrays(Array &positions, Array &normals, Array *texCoords, 
     if (texCoords) {
         texCoords->buffer.bind();
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    }
-    if (colors) {
-        colors->buffer.bind();
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+        glTexCoordPointer(texComponents, GL_FLOAT, 0, nullptr);
     }
     QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
 }
 
 void StlBuffers::bindCorners(bool smoothing, bool texturing, bool coloring)
 {
-    bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
-               texturing ? &m_texCoords : nullptr, coloring ? &m_colors : nullptr);
+    Array &normals = smoothing ? m_smoothNormals : m_facetNormals;
+    if (texturing)
+        bindArrays(m_positions, normals, &m_texCoords, 2);
+    else if (coloring)
+        bindArrays(m_positions, normals, &m_scaleCoords, 1);
+    else
+        bindArrays(m_positions, normals, nullptr, 0);
+}
+
+bool StlBuffers::bindScale(const FileStl &model)
+{
+    const int index = model.colorScaleIndex();
+    if (!m_scaleTexture || m_scaleIndex != index) {
+        const ColorScale &scale = *model.colorScale();
+        QImage texels(scaleTexels, 1, QImage::Format_RGBA8888);
+        for (int i = 0; i < scaleTexels; ++i)
+            texels.setPixel(i, 0, scale.rgbAt(float(i) / (scaleTexels - 1)));
+        auto texture = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target1D);
+        texture->setSize(scaleTexels);
+        texture->setFormat(QOpenGLTexture::RGBA8_UNorm);
+        texture->setMipLevels(1);
+        texture->allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+        if (!texture->isStorageAllocated()) {
+            m_outOfMemory = true;
+            return false;
+        }
+        texture->setData(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, texels.constBits());
+        texture->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
+        texture->setWrapMode(QOpenGLTexture::ClampToEdge);
+        m_scaleTexture = std::move(texture);
+        m_scaleIndex = index;
+    }
+    m_scaleTexture->bind();
+    glEnable(GL_TEXTURE_1D);
+    // The texel's colour, lit as a white surface would be.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    return true;
 }
 
 void StlBuffers::releaseArrays()
 {
-    glDisableClientState(GL_COLOR_ARRAY);
+    glDisable(GL_TEXTURE_1D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -243,7 +285,7 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
                                const QVector3D *eye)
 {
     m_outOfMemory = false;
-    if (!updateCorners(model, smoothing, texturing, coloring))
+    if (!updateCorners(model, smoothing, texturing, coloring) || (coloring && !bindScale(model)))
         return;
     const GLsizei corners = GLsizei(3 * model.triangles().size());
     if (eye) {
@@ -337,7 +379,7 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
     if (!updatePoints(model, smoothing, texturing))
         return;
     bindArrays(m_pointPositions, smoothing ? m_pointSmoothNormals : m_pointFacetNormals,
-               texturing ? &m_pointTexCoords : nullptr, nullptr);
+               texturing ? &m_pointTexCoords : nullptr, 2);
     glDrawArrays(GL_POINTS, 0, GLsizei(m_firstCorners.size()));
     releaseArrays();
 }

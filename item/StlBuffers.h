@@ -8,7 +8,10 @@
 
 #include "model/DepthOrder.h"
 
+#include <memory>
 #include <vector>
+
+class QOpenGLTexture;
 
 class FileStl;
 
@@ -19,8 +22,11 @@ class StlBuffers
 {
 public:
     StlBuffers();
+    ~StlBuffers();
 
     // Three corners per triangle, in file order, or farthest triangle first when eye is given.
+    // Coloring looks every pixel's colour up in the model's colour scale from the value
+    // interpolated between the corners, so that only the scale's own colours show.
     void drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
                        const QVector3D *eye);
     // Each distinct point once, with the attributes of its first corner; every corner of the
@@ -69,12 +75,16 @@ private:
     bool bindOrdered(Array &indices, size_t perTriangle, bool smoothing, bool texturing,
                      bool coloring, Put put);
     bool updateSlices(const FileStl &model);
-    static void bindArrays(Array &positions, Array &normals, Array *texCoords, Array *colors);
+    static void bindArrays(Array &positions, Array &normals, Array *texCoords, int texComponents);
+    // Binds the current colour scale as a one-dimensional texture, made anew for a new scale.
+    bool bindScale(const FileStl &model);
     // The corner arrays that updateCorners filled.
     void bindCorners(bool smoothing, bool texturing, bool coloring);
 
     // Per corner.
-    Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords, m_colors;
+    Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords, m_scaleCoords;
+    std::unique_ptr<QOpenGLTexture> m_scaleTexture;
+    int m_scaleIndex = -1;
     // Per distinct point, with the first corner of each kept to fill the arrays from.
     std::vector<quint32> m_firstCorners;
     quint64 m_shapeRevision = 0;

@@ -241,11 +241,52 @@ void QtWidgetGL::applyProjection()
         nearPlane = std::max(nearPlane, double(distance) - radius);
         farPlane = double(distance) + radius;
     }
-    const double k = nearPlane / 0.2;
-    glFrustum(k * (panX - 0.1), k * (panX + 0.1), k * (panY - h), k * (panY + h), nearPlane,
-              farPlane);
+    if (orthographic) {
+        // Depth is linear here, so the range may reach behind the eye; the window is the
+        // perspective one at the eye's distance.
+        if (radius > 0.0) {
+            nearPlane = double(distance) - radius;
+            farPlane = double(distance) + radius;
+        }
+        const double k = std::max(double(distance), 1e-6) / 0.2;
+        glOrtho(k * (panX - 0.1), k * (panX + 0.1), k * (panY - h), k * (panY + h), nearPlane,
+                farPlane);
+    } else {
+        const double k = nearPlane / 0.2;
+        glFrustum(k * (panX - 0.1), k * (panX + 0.1), k * (panY - h), k * (panY + h), nearPlane,
+                  farPlane);
+    }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+void QtWidgetGL::applyLights()
+{
+    // Directions in eye space, towards the light; w = 0 makes them directional.
+    static const GLfloat headlight[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    static const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static const GLfloat keyFrom[4] = {-0.6f, 0.6f, 0.5f, 0.0f};
+    static const GLfloat key[4] = {0.75f, 0.75f, 0.75f, 1.0f};
+    static const GLfloat keySpecular[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    static const GLfloat fillFrom[4] = {0.8f, 0.0f, 0.6f, 0.0f};
+    static const GLfloat fill[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    static const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (!studioLight) {
+        // OpenGL's own light 0: a white headlight along the view axis.
+        glLightfv(GL_LIGHT0, GL_POSITION, headlight);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+        glDisable(GL_LIGHT1);
+        return;
+    }
+    glLightfv(GL_LIGHT0, GL_POSITION, keyFrom);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, key);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, keySpecular);
+    glLightfv(GL_LIGHT1, GL_POSITION, fillFrom);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, fill);
+    // The fill brightens the shadowed side without a second highlight.
+    glLightfv(GL_LIGHT1, GL_SPECULAR, none);
+    glEnable(GL_LIGHT1);
 }
 
 void QtWidgetGL::applyCamera(const QVector3D &backward, const QVector3D &right, float eyeDistance)

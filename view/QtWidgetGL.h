@@ -60,6 +60,23 @@ public:
 
     QVector3D eyePosition() const { return distance * viewZ; }
 
+    // A key light from above and to the left with a weaker fill from the right, both turning
+    // with the camera, in place of the headlight along the view axis.
+    void setStudioLight(const bool &_bStudio)
+    {
+        studioLight = _bStudio;
+        markChanged();
+    }
+    bool isStudioLight() const { return studioLight; }
+    // A parallel projection that shows the plane through the origin at the size the
+    // perspective shows it, so switching keeps the picture's scale.
+    void setOrthographic(const bool &_bOrthographic)
+    {
+        orthographic = _bOrthographic;
+        markChanged();
+    }
+    bool isOrthographic() const { return orthographic; }
+
     // Has the next tick repaint, for a change the view cannot see by itself.
     void markChanged() { changed = true; }
 
@@ -77,8 +94,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
-    // Perspective projection for the whole widget; leaves an identity model-view current.
+    // The projection for the whole widget; leaves an identity model-view current.
     void applyProjection();
+    // The lights for the camera; needs an identity model-view.
+    void applyLights();
     // Radius about the origin of a sphere holding everything drawn in model space; 0 when
     // unknown. The depth range hugs that sphere.
     virtual double sceneRadius() const { return 0.0; }
@@ -119,6 +138,8 @@ private:
     // Lets the minimum size give way where the window around six inches would not fit.
     void fitMinimumToScreen(bool now);
 
+    bool studioLight = false;
+    bool orthographic = false;
     QSize minimumRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     // Everything a picture is drawn from, as of one frame.
     struct Shown

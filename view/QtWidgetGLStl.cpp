@@ -80,10 +80,12 @@ void QtWidgetGLStl::fitView()
             const QVector3D p = scale * (t.vertex(k) - centre);
             const float towardsEye = QVector3D::dotProduct(p, viewZ);
             // Written so that a coordinate that is not a number leaves fitted alone.
-            const float need =
-                std::max({towardsEye + nearPlane,
-                          towardsEye + std::abs(QVector3D::dotProduct(p, viewX)) / slopeX,
-                          towardsEye + std::abs(QVector3D::dotProduct(p, up)) / slopeY});
+            // A parallel view's window does not grow with depth, and its near plane may lie
+            // behind the eye.
+            const float depth = isOrthographic() ? 0.0f : towardsEye;
+            const float need = std::max({depth + nearPlane,
+                                         depth + std::abs(QVector3D::dotProduct(p, viewX)) / slopeX,
+                                         depth + std::abs(QVector3D::dotProduct(p, up)) / slopeY});
             if (need > fitted)
                 fitted = need;
         }
@@ -116,6 +118,7 @@ void QtWidgetGLStl::paintGL()
     glDepthRange(0.1, 1.0);
     drawBackground();
     applyProjection();
+    applyLights();
     applyCamera(viewZ, viewX, distance);
     itemStl->draw(eyePosition());
     const QString drawError = itemStl->drawError();
@@ -173,6 +176,16 @@ void QtWidgetGLStl::drawColorScale()
     glDisable(GL_SCISSOR_TEST);
 }
 
+QString QtWidgetGLStl::legendNumber(double value, double range)
+{
+    if (std::isfinite(value) && std::isfinite(range) && range > 0.0) {
+        const double quantum = std::pow(10.0, std::floor(std::log10(range)) - 5.0);
+        // Adding zero turns a rounded -0 into 0.
+        value = std::round(value / quantum) * quantum + 0.0;
+    }
+    return QStringLiteral("%1").arg(value);
+}
+
 const QImage &QtWidgetGLStl::colorScaleImage(int cw, int ch)
 {
     const FileStl *model = fileStl();
@@ -222,9 +235,9 @@ const QImage &QtWidgetGLStl::colorScaleImage(int cw, int ch)
         painter.drawRect(QRect(QPoint(0, lh), QPoint(cw - 2, ch - 1 - lh)));
         painter.drawText(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, title);
         painter.drawText(QRect(0, ch, 0, 0), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip,
-                         QStringLiteral("%1").arg(low));
+                         legendNumber(low, high - low));
         painter.drawText(QRect(cw, ch, 0, 0), Qt::AlignRight | Qt::AlignBottom | Qt::TextDontClip,
-                         QStringLiteral("%1").arg(high));
+                         legendNumber(high, high - low));
     }
     legendImage = content;
     legendKey = key;

@@ -47,6 +47,10 @@ public:
         markChanged();
     }
 
+    // A legend's limit as text: rounded to a hundred-thousandth of the range it closes, so
+    // that a limit a rounding error away from zero reads 0.
+    static QString legendNumber(double value, double range);
+
     // Colour, document name and equal margins of 1/marginsPerInch inch on every side.
     static void preparePrinter(QPrinter *printer, const QString &documentName, int marginsPerInch);
     // Prints the view's picture on one page, in 16-bit colour as printers are sent it.

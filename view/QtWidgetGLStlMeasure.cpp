@@ -11,6 +11,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -111,8 +112,19 @@ bool QtWidgetGLStl::rayAt(const QPoint &pos, Vec3d *origin, Vec3d *direction)
     GLdouble dz = 0.0;
     if (gluUnProject(x, y, 0.5, modelView, projection, viewport, &dx, &dy, &dz) != GL_TRUE)
         return false;
+    QVector3D eye = eyePosition();
+    if (isOrthographic()) {
+        // Every ray runs along the view axis, from the point under the pixel on a plane
+        // behind everything the depth range lets through.
+        const QVector3D towards{float(dx), float(dy), float(dz)};
+        const float along = QVector3D::dotProduct(towards, viewZ);
+        const float back = std::max(distance, 2.0f * float(sceneRadius()));
+        eye += towards - along * viewZ + (back - distance) * viewZ;
+        dx = -viewZ.x();
+        dy = -viewZ.y();
+        dz = -viewZ.z();
+    }
     // The item draws the model centred on the origin at its scale.
-    const QVector3D eye = eyePosition();
     const QVector3D c = model->center();
     *origin = {double(eye.x()) / scale.x() + c.x(), double(eye.y()) / scale.y() + c.y(),
                double(eye.z()) / scale.z() + c.z()};

@@ -55,8 +55,8 @@ const QStringList textures = {"Bone", "Clay", "Lawn",  "Marble", "Metallic", "Pl
 // Reload stands where users of desktop programs look for it; the other entries keep their order.
 const QStringList fileEntries = {"Open...",  "Reload",           "|", "Save", "Save as...", "|",
                                  "Print...", "Print preview...", "|", "Exit"};
-const QStringList views = {"Front",  "Back",      "Left", "Right", "Top",
-                           "Bottom", "Isometric", "|",    "Fit"};
+const QStringList views = {"Front",     "Back", "Left", "Right", "Top",          "Bottom",
+                           "Isometric", "|",    "Fit",  "|",     "Orthographic", "Studio light"};
 
 } // namespace
 
@@ -300,7 +300,7 @@ private slots:
     {
         MainWindow window;
         const QList<QAction *> all = commands(window);
-        QCOMPARE(all.size(), 49 + 1 + 8 + 1 + 1 + 1);
+        QCOMPARE(all.size(), 49 + 1 + 8 + 1 + 1 + 1 + 2);
 
         const QMap<QString, QKeySequence> shortcuts = {
             {"Open...", QKeySequence(QKeySequence::Open)},
@@ -339,7 +339,7 @@ private slots:
                      qPrintable(text));
             checkable += action->isCheckable();
         }
-        QCOMPARE(checkable, 5 + 4 + 16 + 12 + 1);
+        QCOMPARE(checkable, 5 + 4 + 16 + 12 + 1 + 2);
         QVERIFY(!command(window, "Save")->isCheckable());
         QVERIFY(command(window, "Smoothing...")->isCheckable());
         QVERIFY(!command(window, "Smoothing...")->actionGroup());

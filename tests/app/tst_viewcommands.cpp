@@ -9,6 +9,7 @@
 
 #include "StlFixture.h"
 #include "WindowDriver.h"
+#include "ui/Shapes.h"
 
 namespace {
 
@@ -180,12 +181,16 @@ private slots:
         QTest::addColumn<bool>("wide");
         // Where the apex stands across the picture: -1 left of the middle, 1 right, 0 hidden.
         QTest::addColumn<int>("apexSide");
-        QTest::newRow("Front") << "Front" << true << 1;
-        QTest::newRow("Back") << "Back" << true << -1;
-        QTest::newRow("Left") << "Left" << false << 1;
-        QTest::newRow("Right") << "Right" << false << -1;
-        QTest::newRow("Top") << "Top" << true << 0;
-        QTest::newRow("Bottom") << "Bottom" << true << 0;
+        QTest::addColumn<bool>("orthographic");
+        QTest::newRow("Front") << "Front" << true << 1 << false;
+        QTest::newRow("Back") << "Back" << true << -1 << false;
+        QTest::newRow("Left") << "Left" << false << 1 << false;
+        QTest::newRow("Right") << "Right" << false << -1 << false;
+        QTest::newRow("Top") << "Top" << true << 0 << false;
+        QTest::newRow("Bottom") << "Bottom" << true << 0 << false;
+        QTest::newRow("Front, orthographic") << "Front" << true << 1 << true;
+        QTest::newRow("Left, orthographic") << "Left" << false << 1 << true;
+        QTest::newRow("Top, orthographic") << "Top" << true << 0 << true;
     }
 
     // The standard view, then Fit: the model fills the view, with its apex up in the side
@@ -195,9 +200,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, wide);
         QFETCH(int, apexSide);
+        QFETCH(bool, orthographic);
         MainWindow window;
         showWindow(window);
         QtWidgetGLStl *gl = view(window);
+        if (orthographic)
+            command(window, "Orthographic")->trigger();
+        QCOMPARE(gl->isOrthographic(), orthographic);
         gl->setBackgroundTop(Qt::black);
         gl->setBackgroundBottom(Qt::black);
         gl->setShowAxis(false);
@@ -214,8 +223,9 @@ private slots:
             frame.save(dir.filePath(text + ".png"));
         QVERIFY(!s.bounds.isEmpty());
         QCOMPARE(s.bounds.width() > s.bounds.height(), wide);
-        // Pan is reset, so the model's centre is in the middle of the view; perspective makes
-        // its nearest side reach furthest from there, to nine tenths of the half view.
+        // Pan is reset, so the model's centre is in the middle of the view; its side reaching
+        // furthest from there, the nearest one in perspective, reaches nine tenths of the
+        // half view.
         const QRectF frameRect(frame.rect());
         const QRectF box = QRectF(s.bounds).adjusted(0, 0, 1, 1);
         const QPointF middle = frameRect.center();
@@ -228,6 +238,64 @@ private slots:
             return;
         QVERIFY(s.topWidth * 4 < s.bottomWidth);
         QCOMPARE(s.topAt > 0.5 ? 1 : -1, apexSide);
+    }
+
+    // In a parallel view a far cube shows as large as a near one, and the wheel still zooms
+    // and a right drag pans.
+    void orthographicZoomsAndPans()
+    {
+        MainWindow window;
+        showWindow(window);
+        QtWidgetGLStl *gl = view(window);
+        gl->setBackgroundTop(Qt::black);
+        gl->setBackgroundBottom(Qt::black);
+        gl->setShowAxis(false);
+        const QString cubes = dir.filePath("cubes.stl");
+        // Seen from the front, the left cube is near and the right one far behind it.
+        QVERIFY(StlFixture::writeStl(cubes, box(QVector3D(0, 0, 0), QVector3D(1, 1, 1)) +
+                                                box(QVector3D(3, 10, 0), QVector3D(4, 11, 1))));
+        QVERIFY(gl->item()->loadFile(cubes));
+        // The model's height in the columns through the middles of the two cubes.
+        const auto heights = [gl](QImage *frame) {
+            *frame = gl->grabFramebuffer();
+            const QRect bounds = silhouette(*frame).bounds;
+            int near = 0;
+            int far = 0;
+            for (int y = 0; y < frame->height(); ++y) {
+                near += isModel(frame->pixel(bounds.left() + bounds.width() / 8, y));
+                far += isModel(frame->pixel(bounds.right() - bounds.width() / 8, y));
+            }
+            return std::make_pair(near, far);
+        };
+        QImage frame;
+        command(window, "Front")->trigger();
+        command(window, "Fit")->trigger();
+        const auto perspective = heights(&frame);
+        QVERIFY2(
+            perspective.second * 10 < perspective.first * 9,
+            qPrintable(QStringLiteral("%1, %2").arg(perspective.first).arg(perspective.second)));
+        command(window, "Orthographic")->trigger();
+        command(window, "Fit")->trigger();
+        const auto parallel = heights(&frame);
+        if (std::abs(parallel.first - parallel.second) > 1 || parallel.first == 0)
+            frame.save(dir.filePath("orthographic.png"));
+        QVERIFY(parallel.first > 20);
+        QVERIFY2(std::abs(parallel.first - parallel.second) <= 1,
+                 qPrintable(QStringLiteral("%1, %2").arg(parallel.first).arg(parallel.second)));
+        const QRect fitted = silhouette(frame).bounds;
+
+        QWheelEvent wheel(QPointF(10, 10), QPointF(gl->mapToGlobal(QPoint(10, 10))), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(gl, &wheel);
+        const QRect zoomed = silhouette(gl->grabFramebuffer()).bounds;
+        QVERIFY2(zoomed.width() < fitted.width() * 9 / 10,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(fitted.width()).arg(zoomed.width())));
+
+        // A drag across the whole width moves the picture by seven eighths of it.
+        pan(gl, QPoint(100, 100), QPoint(180, 140));
+        const QPoint moved = silhouette(gl->grabFramebuffer()).bounds.center() - zoomed.center();
+        QVERIFY2(std::abs(moved.x() - 70) <= 2 && std::abs(moved.y() - 35) <= 2,
+                 qPrintable(QStringLiteral("moved by %1, %2").arg(moved.x()).arg(moved.y())));
     }
 
     // Fit after a zoom brings back the same distance, whatever the zoom was.

@@ -192,12 +192,21 @@ private slots:
         QTest::addColumn<QPoint>("turn");
         QTest::addColumn<float>("distance");
         QTest::addColumn<QPoint>("pan");
+        QTest::addColumn<bool>("orthographic");
 
-        QTest::newRow("front") << QPoint() << 6.0f << QPoint();
-        QTest::newRow("turned") << QPoint(110, 70) << 6.0f << QPoint();
-        QTest::newRow("turned, zoomed in") << QPoint(-150, 60) << 3.5f << QPoint();
-        QTest::newRow("turned, zoomed out, panned") << QPoint(200, -90) << 12.0f << QPoint(-90, 50);
-        QTest::newRow("from below, panned") << QPoint(30, -160) << 5.0f << QPoint(80, -40);
+        for (const bool ortho : {false, true}) {
+            const QByteArray kind = ortho ? ", orthographic" : "";
+            QTest::newRow("front" + kind) << QPoint() << 6.0f << QPoint() << ortho;
+            QTest::newRow("turned" + kind) << QPoint(110, 70) << 6.0f << QPoint() << ortho;
+            QTest::newRow("turned, zoomed in" + kind)
+                << QPoint(-150, 60) << 3.5f << QPoint() << ortho;
+            QTest::newRow("turned, zoomed out, panned" + kind)
+                << QPoint(200, -90) << 12.0f << QPoint(-90, 50) << ortho;
+            QTest::newRow("from below, panned" + kind)
+                << QPoint(30, -160) << 5.0f << QPoint(80, -40) << ortho;
+        }
+        // A parallel view still shows the model with the eye inside it.
+        QTest::newRow("eye inside, orthographic") << QPoint() << 0.8f << QPoint() << true;
     }
 
     void clickPicksWhatWasDrawnThere()
@@ -205,8 +214,10 @@ private slots:
         QFETCH(QPoint, turn);
         QFETCH(float, distance);
         QFETCH(QPoint, pan);
+        QFETCH(bool, orthographic);
         View view;
         QVERIFY(open(view));
+        view.setOrthographic(orthographic);
         const QPoint middle(view.width() / 2, view.height() / 2);
         if (!turn.isNull())
             drag(view, Qt::LeftButton, middle, middle + turn);
@@ -219,7 +230,10 @@ private slots:
         int tried = 0;
         for (const Target &target : targets()) {
             const QVector3D toEye = view.eye() - target.point;
-            const float facing = QVector3D::dotProduct(toEye.normalized(), target.normal);
+            // A parallel view looks along its axis, a pixel spanning the same everywhere.
+            const QVector3D looking = orthographic ? view.viewZ : toEye.normalized();
+            const float span = orthographic ? view.distance : toEye.length();
+            const float facing = QVector3D::dotProduct(looking, target.normal);
             const QPointF at = view.project(target.point);
             // Faces seen edge-on or from behind, and points outside the picture, are left out.
             if (facing < 0.3f || !QRectF(5, 5, view.width() - 10, view.height() - 10).contains(at))
@@ -230,7 +244,7 @@ private slots:
             QCOMPARE(view.measurement().pointCount(), 1);
             // The click lands within a pixel of the point; a pixel spans distance / width
             // model units there, more on a slanted face.
-            const float tolerance = 1.5f * toEye.length() / view.width() / facing;
+            const float tolerance = 1.5f * span / view.width() / facing;
             const QVector3D picked = toVector(view.measurement().point(0));
             if ((picked - target.point).length() > tolerance) {
                 keep(frame, "failed");

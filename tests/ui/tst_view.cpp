@@ -1,6 +1,7 @@
 #include "PixelProbe.h"
 #include "Shapes.h"
 #include "item/QvItemGLStl.h"
+#include "model/ColorScale.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
@@ -339,6 +340,72 @@ private slots:
         QCOMPARE(view.grabFramebuffer(), solid);
     }
 
+    // The start light is a headlight: the three faces of a box seen from a corner take one
+    // colour, and a face seen square-on burns to white with the start material. The studio
+    // light tells the three faces apart and burns no face seen square-on.
+    void lightsShapeABox_data()
+    {
+        QTest::addColumn<bool>("studio");
+        QTest::newRow("start light") << false;
+        QTest::newRow("studio light") << true;
+    }
+
+    void lightsShapeABox()
+    {
+        QFETCH(bool, studio);
+        View view;
+        QVERIFY(
+            open(view, fixture("cube.stl", box(QVector3D(-1, -1, -1), QVector3D(1, 1, 1))), 8.0f));
+        view.item()->setMaterial(11);
+        view.setStudioLight(studio);
+        view.setStandardView(QtWidgetGL::ViewIsometric);
+        QImage image = view.grabFramebuffer();
+        image.save(QStringLiteral("%1/lights-%2.png").arg(outputDir(), QTest::currentDataTag()));
+        // Where a point of the model is drawn: the frustum is half as wide as it is deep.
+        const auto pictureOf = [&view](const QVector3D &p) {
+            const QVector3D up = QVector3D::crossProduct(view.viewZ, view.viewX);
+            const float half = 0.5f * (view.distance - QVector3D::dotProduct(p, view.viewZ));
+            const float x = QVector3D::dotProduct(p, view.viewX) / half;
+            const float y = QVector3D::dotProduct(p, up) / half * view.width() / view.height();
+            return QPoint(int((1 + x) * view.width() / 2), int((1 - y) * view.height() / 2));
+        };
+        QVector<QRgb> faces;
+        for (const QVector3D &centre :
+             {QVector3D(0, 0, 1), QVector3D(0, -1, 0), QVector3D(1, 0, 0)})
+            faces << image.pixel(pictureOf(centre));
+        const auto gray = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+        for (int i = 0; i < 3; ++i) {
+            const QRgb a = faces[i];
+            const QRgb b = faces[(i + 1) % 3];
+            const bool apart = std::abs(gray(a) - gray(b)) >= 3 * 20;
+            if (apart != studio) {
+                keep(image, "failed");
+                QFAIL(qPrintable(QStringLiteral("faces %1 and %2").arg(describe(a), describe(b))));
+            }
+        }
+        if (!studio) {
+            // The diffuse colour by the cosine of the light's slant, and the ambient part.
+            const double c = 1.0 / std::sqrt(3.0);
+            PROBE(image, pictureOf(QVector3D(1, 0, 0)).x(), pictureOf(QVector3D(1, 0, 0)).y(),
+                  QColor::fromRgbF(0.05 + c, 0.2 * 0.20725 + 0.829 * c, 0.2 * 0.20725 + 0.829 * c));
+        }
+        const QtWidgetGL::StandardView squareOn[] = {QtWidgetGL::ViewFront, QtWidgetGL::ViewBack,
+                                                     QtWidgetGL::ViewLeft,  QtWidgetGL::ViewRight,
+                                                     QtWidgetGL::ViewTop,   QtWidgetGL::ViewBottom};
+        for (const QtWidgetGL::StandardView standard : squareOn) {
+            view.setStandardView(standard);
+            image = view.grabFramebuffer();
+            const QRgb face = image.pixel(view.width() / 2, view.height() / 2);
+            const bool white = qRed(face) == 255 && qGreen(face) == 255 && qBlue(face) == 255;
+            const bool lit = qRed(face) > 100;
+            if (white == studio || !lit) {
+                keep(image, "failed");
+                QFAIL(qPrintable(
+                    QStringLiteral("view %1 shows %2").arg(int(standard)).arg(describe(face))));
+            }
+        }
+    }
+
     void unlitSolidShowsTheDiffuseColour_data()
     {
         QTest::addColumn<int>("material");
@@ -619,12 +686,18 @@ private slots:
         item->setMode(QvItemGL::ModeScientific);
         const int h = view.height();
         const int x = view.width() * 5 / 8;
-        // The front face spans the middle half of the height; the first scale runs from blue
-        // at the lowest z to red at the highest.
+        // The front face spans the middle half of the height, its two triangles with corners
+        // only at the lowest and highest z. The first scale runs from blue there through green
+        // to red, and every row shows the scale's colour for its height, green in the middle
+        // too, rather than a mix of the corners' colours.
         const QImage image = view.grabFramebuffer();
+        const ColorScale scale(0);
         const int inset = h / 100;
-        PROBE(image, x, h / 4 + inset, mix(Qt::red, Qt::blue, 0.02));
-        PROBE(image, x, 3 * h / 4 - inset, mix(Qt::blue, Qt::red, 0.02));
+        for (const int y : {h / 4 + inset, 3 * h / 8, h / 2, 5 * h / 8, 3 * h / 4 - inset}) {
+            const float t = (0.75f * h - (y + 0.5f)) / (0.5f * h);
+            PROBE(image, x, y, scale.colorAt(t));
+        }
+        PROBE(image, x, h / 2, QColor(Qt::green));
     }
 
     void legendShowsTheScaleInScientificModeOnly()
@@ -683,6 +756,28 @@ private slots:
         item->setMode(QvItemGL::ModeSolid);
         image = view.grabFramebuffer();
         PROBE(image, left, barRow, flat);
+    }
+
+    void legendNumbersAreRoundedToTheRange_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("range");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rounding error at zero") << -5.07771e-17 << 2.0 << "0";
+        QTest::newRow("six digits stay") << 3.14159265 << 2.0 << "3.14159";
+        QTest::newRow("large") << 1234567.0 << 1e6 << "1.23457e+06";
+        QTest::newRow("half") << 0.5 << 1.0 << "0.5";
+        QTest::newRow("small range") << 1.00000049 << 1e-6 << "1";
+        QTest::newRow("tiny model") << 2.5e-9 << 1e-8 << "2.5e-09";
+        QTest::newRow("no range") << -1e-20 << 0.0 << "-1e-20";
+    }
+
+    void legendNumbersAreRoundedToTheRange()
+    {
+        QFETCH(double, value);
+        QFETCH(double, range);
+        QFETCH(QString, text);
+        QCOMPARE(QtWidgetGLStl::legendNumber(value, range), text);
     }
 
     void blendingSortsFarthestFirst()
