@@ -168,10 +168,6 @@ private slots:
                                << "QtDialogSlice"
                                << "20" << 0 << "slices"
                                << "20" << false;
-        QTest::newRow("file data header") << "File data..."
-                                          << "QtDialogTable"
-                                          << "typed header" << 0 << "header"
-                                          << "typed header" << true;
         QTest::newRow("material") << "Customize..."
                                   << "QtDialogMaterialCustomize"
                                   << "" << int(Qt::Key_End) << "ambient red"
@@ -275,7 +271,12 @@ private slots:
         QDialog *dialog = openDialog(window, "File data...", "QtDialogTable");
         QVERIFY(dialog);
         auto *header = dialog->findChild<QLineEdit *>();
-        QCOMPARE(QApplication::focusWidget(), header);
+        // The table takes the first focus; the header's label names the key that reaches it,
+        // its text selected.
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QtTableStl *>());
+        QTest::keyClick(dialog, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), header);
+        QVERIFY(header->hasSelectedText());
 
         // Eighty two-byte characters fill the field but only half of them fit in 80 bytes.
         for (int i = 0; i < 80; ++i)
@@ -295,7 +296,9 @@ private slots:
         openModel(window, cubePath);
         QDialog *dialog = openDialog(window, "File data...", "QtDialogTable");
         QVERIFY(dialog);
-        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QLineEdit *>());
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QtTableStl *>());
+        QTest::keyClick(dialog, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QLineEdit *>());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != dialog->findChild<QLineEdit *>());
         QVERIFY(!window.isWindowModified());
