@@ -1,14 +1,14 @@
 #include "app/FileCommands.h"
 
-#include "app/DelayedProgress.h"
+#include "app/DialogProgress.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
+#include "dialogs/ErrorMessage.h"
 #include "dialogs/FileNameDialog.h"
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
-#include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QFileInfo>
@@ -76,8 +76,8 @@ void FileCommands::openModel(const QString &fileName, bool freshView)
     {
         WaitCursor wait;
         dialogManager->stopDialogProgress();
-        DelayedProgress progress(
-            dialogManager, tr("Reading %1").arg(QFileInfo(fileName).fileName()), loadProgressDelay);
+        DialogProgress progress(dialogManager, tr("Reading %1").arg(QFileInfo(fileName).fileName()),
+                                loadProgressDelay, true);
         if (view->item()->loadFile(fileName, &error, &progress)) {
             fileMenuManager->setFileName(fileName);
             if (freshView) {
@@ -92,8 +92,8 @@ void FileCommands::openModel(const QString &fileName, bool freshView)
         if (progress.wasStopped())
             return;
     }
-    showError(tr("Open Stl binary 3D file"),
-              tr("The file \"%1\" could not be opened.\n%2").arg(escapeText(fileName), error));
+    showFileError(window, tr("Open Stl binary 3D file"),
+                  tr("The file \"%1\" could not be opened.\n%2"), fileName, error);
 }
 
 QString FileCommands::droppedFile(const QMimeData *mime)
@@ -134,8 +134,8 @@ bool FileCommands::writeModel(const QString &fileName)
         written = view->item()->fileStl()->write(fileName, &error);
     }
     if (!written)
-        showError(tr("Save Stl binary 3D file"),
-                  tr("The file \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
+        showFileError(window, tr("Save Stl binary 3D file"),
+                      tr("The file \"%1\" could not be written.\n%2"), fileName, error);
     return written;
 }
 
@@ -167,12 +167,6 @@ void FileCommands::saveAs()
         written = saveImage(view->grabFramebuffer(), fileName, &error);
     }
     if (!written)
-        showError(
-            tr("Save Stl binary 3D file"),
-            tr("The image \"%1\" could not be written.\n%2").arg(escapeText(fileName), error));
-}
-
-void FileCommands::showError(const QString &title, const QString &text)
-{
-    QMessageBox::warning(window, title, text);
+        showFileError(window, tr("Save Stl binary 3D file"),
+                      tr("The image \"%1\" could not be written.\n%2"), fileName, error);
 }

@@ -48,7 +48,6 @@ private:
     // False only when a loaded model could not be written; the user has been told why.
     bool saveModel();
     bool writeModel(const QString &fileName);
-    void showError(const QString &title, const QString &text);
 
     QWidget *window;
     QtWidgetGLStl *view;

@@ -5,24 +5,22 @@
 #include "app/FileCommands.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
+#include "app/SmoothingRun.h"
+#include "dialogs/ErrorMessage.h"
 #include "dialogs/FileNameDialog.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogControls.h"
-#include "dialogs/QtDialogProgress.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
-#include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -42,9 +40,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fileMenuManager = std::make_unique<QtFileMenuManager>(this, this);
     dialogManager =
         std::make_unique<QtDialogManager>(widgetGLStl.get(), fileMenuManager.get(), this);
+    smoothing = new SmoothingRun(dialogManager.get(), this);
     fileCommands = new FileCommands(
         this, widgetGLStl.get(), fileMenuManager.get(), dialogManager.get(),
-        [this](const std::function<void()> &command) { return deferWhileSmoothing(command); });
+        [this](const std::function<void()> &command) { return smoothing->defer(command); });
     connect(fileCommands, &FileCommands::modelOpened, this, [this] {
         // A model that is not whole says so; a whole one clears what the last one said.
         statusBar()->showMessage(widgetGLStl->item()->fileStl()->loadWarning());
@@ -180,17 +179,6 @@ void MainWindow::prepareApplication()
     QtWidgetGL::prepareApplication();
 }
 
-bool MainWindow::deferWhileSmoothing(const std::function<void()> &command)
-{
-    if (!smoothingRunning)
-        return false;
-    // Loading now would replace the triangles the running smoothing walks: stop it and run
-    // the command once it has returned.
-    afterSmoothing = command;
-    stopSmoothing();
-    return true;
-}
-
 void MainWindow::setLoadProgressDelay(int milliseconds)
 {
     fileCommands->setLoadProgressDelay(milliseconds);
@@ -230,11 +218,6 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     // The drag's source waits for the drop to finish; the save prompt and the load come after.
     QTimer::singleShot(0, this, [this, fileName] { fileCommands->openDropped(fileName); });
-}
-
-void MainWindow::showError(const QString &title, const QString &text)
-{
-    QMessageBox::warning(this, title, text);
 }
 
 void MainWindow::slotMenuFilePrint()
@@ -323,7 +306,7 @@ void MainWindow::slotMenuVisualizationSmoothing(const bool &_bChecked)
     FileStl *model = widgetGLStl->item()->fileStl();
     if (!model->isLoaded())
         return;
-    if (smoothingRunning) {
+    if (smoothing->isRunning()) {
         // The run in progress decides the action's state; Cancel is the way to stop it.
         const QSignalBlocker blocker(actionSmoothing);
         actionSmoothing->setChecked(true);
@@ -333,29 +316,16 @@ void MainWindow::slotMenuVisualizationSmoothing(const bool &_bChecked)
         widgetGLStl->item()->setSmoothing(_bChecked);
         return;
     }
-    dialogManager->showDialogProgress();
-    smoothingRunning = true;
-    const QString report = model->smooth(dialogManager->dialogProgress());
-    smoothingRunning = false;
-    dialogManager->setDialogProgressText(report);
-    if (model->isSmoothed()) {
-        widgetGLStl->item()->setSmoothing(true);
-    } else {
+    smoothing->run(model, [this, model] {
+        if (model->isSmoothed()) {
+            widgetGLStl->item()->setSmoothing(true);
+            return;
+        }
         actionSmoothing->setChecked(false);
         // The progress dialog may have closed itself already; a failure must still be seen.
         if (!model->smoothError().isEmpty())
-            showError(tr("Smoothing"), model->smoothError());
-    }
-    if (afterSmoothing) {
-        QTimer::singleShot(0, this, afterSmoothing);
-        afterSmoothing = nullptr;
-    }
-}
-
-void MainWindow::stopSmoothing()
-{
-    if (QtDialogProgress *progress = dialogManager->dialogProgress())
-        progress->requestStop();
+            showError(this, tr("Smoothing"), model->smoothError());
+    });
 }
 
 void MainWindow::slotMenuVisualizationTexturing(const bool &_bChecked)
@@ -527,9 +497,7 @@ void MainWindow::slotMenuVisualizationTextureCustomize()
         return;
     QString error;
     if (!widgetGLStl->item()->loadTexture(fileName, &error))
-        showError(
-            tr("Open texture file"),
-            tr("Cannot open %1:\n%2").arg(escapeText(QDir::toNativeSeparators(fileName)), error));
+        showFileError(this, tr("Open texture file"), tr("Cannot open %1:\n%2"), fileName, error);
 }
 
 void MainWindow::slotMenuToolsTable()
@@ -623,6 +591,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // A save that failed would lose the changes; the user was told and the window stays.
     event->setAccepted(fileCommands->askSaveFirst());
-    if (event->isAccepted() && smoothingRunning)
-        stopSmoothing();
+    if (event->isAccepted())
+        smoothing->stop();
 }

@@ -10,6 +10,7 @@ class QPrinter;
 class QtDialogManager;
 class QtFileMenuManager;
 class QtWidgetGLStl;
+class SmoothingRun;
 
 class MainWindow : public QMainWindow
 {
@@ -107,11 +108,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // True when command has to wait for a running smoothing to stop; it runs afterwards.
-    bool deferWhileSmoothing(const std::function<void()> &command);
-    void showError(const QString &title, const QString &text);
     void setMaterialPreset(int index);
-    void stopSmoothing();
     void setTextureResource(const QString &resource);
 
     std::unique_ptr<QtDialogManager> dialogManager;
@@ -119,8 +116,5 @@ private:
     std::unique_ptr<QtWidgetGLStl> widgetGLStl;
     FileCommands *fileCommands = nullptr;
     QAction *actionSmoothing = nullptr;
-    // Smoothing serves events while it runs; commands that would replace the model under it
-    // wait until it has stopped.
-    bool smoothingRunning = false;
-    std::function<void()> afterSmoothing;
+    SmoothingRun *smoothing = nullptr;
 };

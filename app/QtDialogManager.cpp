@@ -1,5 +1,6 @@
 #include "app/QtDialogManager.h"
 
+#include "app/DialogProgress.h"
 #include "app/QtFileMenuManager.h"
 #include "dialogs/QtDialogMaterialCustomize.h"
 #include "dialogs/QtDialogMeshCheck.h"
@@ -12,40 +13,6 @@
 #include "dialogs/QtDialogTable.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
-
-#include <QPointer>
-
-namespace {
-
-// Passes reports on to the progress dialog for as long as it exists: the events a report
-// serves may close it (a computation started meanwhile finishes with it) under the check.
-class GuardedProgress : public Progress
-{
-public:
-    explicit GuardedProgress(QtDialogProgress *dialog) : dialog(dialog) {}
-
-    void setRunning(bool running) override
-    {
-        if (dialog)
-            dialog->setRunning(running);
-    }
-    void setText(const QString &text) override
-    {
-        if (dialog)
-            dialog->setText(text);
-    }
-    void setValue(int percent) override
-    {
-        if (dialog)
-            dialog->setValue(percent);
-    }
-    bool isStopped() const override { return dialog && dialog->isStopped(); }
-
-private:
-    QPointer<QtDialogProgress> dialog;
-};
-
-} // namespace
 
 QtDialogManager::QtDialogManager(QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
                                  QWidget *parent)
@@ -65,23 +32,25 @@ QtDialogManager::~QtDialogManager()
     delete dialogMaterialCustomize;
 }
 
+template <typename Dialog>
+Dialog *QtDialogManager::openDialog(Dialog *&dialog, void (QtDialogManager::*destroyedSlot)())
+{
+    if (dialog)
+        return nullptr;
+    dialog = new Dialog(view, parentWindow);
+    connect(dialog, &QObject::destroyed, this, destroyedSlot);
+    dialog->show();
+    return dialog;
+}
+
 void QtDialogManager::showDialogMaterialCustomize()
 {
-    if (dialogMaterialCustomize)
-        return;
-    dialogMaterialCustomize = new QtDialogMaterialCustomize(view, parentWindow);
-    connect(dialogMaterialCustomize, &QObject::destroyed, this,
-            &QtDialogManager::slotDialogMaterialCustomizeDestroyed);
-    dialogMaterialCustomize->show();
+    openDialog(dialogMaterialCustomize, &QtDialogManager::slotDialogMaterialCustomizeDestroyed);
 }
 
 void QtDialogManager::showDialogOptions()
 {
-    if (dialogOptions)
-        return;
-    dialogOptions = new QtDialogOptions(view, parentWindow);
-    connect(dialogOptions, &QObject::destroyed, this, &QtDialogManager::slotDialogOptionsDestroyed);
-    dialogOptions->show();
+    openDialog(dialogOptions, &QtDialogManager::slotDialogOptionsDestroyed);
 }
 
 void QtDialogManager::showDialogProgress(bool modal)
@@ -105,63 +74,36 @@ void QtDialogManager::showDialogProgress(bool modal)
 
 void QtDialogManager::showDialogRotate()
 {
-    if (dialogRotate)
-        return;
-    dialogRotate = new QtDialogRotate(view, parentWindow);
-    connect(dialogRotate, &QtDialogRotate::fileStlRotated, this,
-            &QtDialogManager::slotDialogRotate);
-    connect(dialogRotate, &QObject::destroyed, this, &QtDialogManager::slotDialogRotateDestroyed);
-    dialogRotate->show();
+    if (auto *dialog = openDialog(dialogRotate, &QtDialogManager::slotDialogRotateDestroyed))
+        connect(dialog, &QtDialogRotate::fileStlRotated, this, &QtDialogManager::slotDialogRotate);
 }
 
 void QtDialogManager::showDialogScale()
 {
-    if (dialogScale)
-        return;
-    dialogScale = new QtDialogScale(view, parentWindow);
-    connect(dialogScale, &QtDialogScale::fileStlScaled, this, &QtDialogManager::slotDialogScale);
-    connect(dialogScale, &QObject::destroyed, this, &QtDialogManager::slotDialogScaleDestroyed);
-    dialogScale->show();
+    if (auto *dialog = openDialog(dialogScale, &QtDialogManager::slotDialogScaleDestroyed))
+        connect(dialog, &QtDialogScale::fileStlScaled, this, &QtDialogManager::slotDialogScale);
 }
 
 void QtDialogManager::showDialogScientific()
 {
-    if (dialogScientific)
-        return;
-    dialogScientific = new QtDialogScientific(view, parentWindow);
-    connect(dialogScientific, &QObject::destroyed, this,
-            &QtDialogManager::slotDialogScientificDestroyed);
-    dialogScientific->show();
+    openDialog(dialogScientific, &QtDialogManager::slotDialogScientificDestroyed);
 }
 
 void QtDialogManager::showDialogSlice()
 {
-    if (dialogSlice)
-        return;
-    dialogSlice = new QtDialogSlice(view, parentWindow);
-    connect(dialogSlice, &QObject::destroyed, this, &QtDialogManager::slotDialogSliceDestroyed);
-    dialogSlice->show();
+    openDialog(dialogSlice, &QtDialogManager::slotDialogSliceDestroyed);
 }
 
 void QtDialogManager::showDialogTable()
 {
-    if (dialogTable)
-        return;
-    dialogTable = new QtDialogTable(view, parentWindow);
-    connect(dialogTable, &QtDialogTable::fileStlTitle, this, &QtDialogManager::slotDialogTable);
-    connect(dialogTable, &QObject::destroyed, this, &QtDialogManager::slotDialogTableDestroyed);
-    dialogTable->show();
+    if (auto *dialog = openDialog(dialogTable, &QtDialogManager::slotDialogTableDestroyed))
+        connect(dialog, &QtDialogTable::fileStlTitle, this, &QtDialogManager::slotDialogTable);
 }
 
 void QtDialogManager::showDialogMeshCheck()
 {
-    if (dialogMeshCheck)
-        return;
-    dialogMeshCheck = new QtDialogMeshCheck(view, parentWindow);
-    connect(dialogMeshCheck, &QObject::destroyed, this,
-            &QtDialogManager::slotDialogMeshCheckDestroyed);
-    dialogMeshCheck->show();
-    refreshDialogMeshCheck();
+    if (openDialog(dialogMeshCheck, &QtDialogManager::slotDialogMeshCheckDestroyed))
+        refreshDialogMeshCheck();
 }
 
 void QtDialogManager::refreshDialogMeshCheck()
@@ -174,8 +116,7 @@ void QtDialogManager::refreshDialogMeshCheck()
         dialogMeshCheck->refresh();
         return;
     }
-    showDialogProgress();
-    GuardedProgress progress(dialogProgressOpen);
+    DialogProgress progress(this, QString());
     dialogMeshCheck->refresh(&progress);
 }
 
@@ -305,12 +246,15 @@ void QtDialogManager::slotDialogTable()
 
 void QtDialogManager::slotDialogRotate()
 {
-    fileMenuManager->setModified(true);
-    refreshModelDialogs();
-    refreshDialogMeshCheck();
+    modelTransformed();
 }
 
 void QtDialogManager::slotDialogScale()
+{
+    modelTransformed();
+}
+
+void QtDialogManager::modelTransformed()
 {
     fileMenuManager->setModified(true);
     refreshModelDialogs();

@@ -66,7 +66,11 @@ public slots:
     void slotDialogScale();
 
 private:
+    // Creates the dialog unless one of its kind is open; returns the new one, else null.
+    template <typename Dialog>
+    Dialog *openDialog(Dialog *&dialog, void (QtDialogManager::*destroyedSlot)());
     template <typename Dialog> static void closeDialog(Dialog *&dialog);
+    void modelTransformed();
     // Checks the model again in an open mesh check dialog, under the progress dialog when the
     // model is large and no other computation holds that dialog.
     void refreshDialogMeshCheck();

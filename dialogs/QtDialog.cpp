@@ -74,6 +74,13 @@ QtDialog::QtDialog(QWidget *parent)
     layout->addWidget(dialogButtonBox, 1, 0);
 }
 
+QPushButton *QtDialog::addCancelButton()
+{
+    QPushButton *button = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
+    button->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    return button;
+}
+
 void QtDialog::fixSize()
 {
     adjustSize();

@@ -28,6 +28,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Where the focus goes when the dialog opens: the first field of the grid.
     virtual QWidget *firstFocus() const;
+    // Adds the standard Cancel button with the style's icon; the caller connects it.
+    QPushButton *addCancelButton();
 
     QPushButton *dialogButtonOk;
     QDialogButtonBox *dialogButtonBox;

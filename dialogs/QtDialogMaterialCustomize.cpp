@@ -1,18 +1,16 @@
 #include "dialogs/QtDialogMaterialCustomize.h"
 
+#include "dialogs/ErrorMessage.h"
 #include "dialogs/FileNameDialog.h"
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
-#include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtMaterialRGBAGL.h"
 #include "widgets/QtMaterialShininessGL.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -25,13 +23,6 @@ QString askMaterialFile(QWidget *parent, QFileDialog::AcceptMode mode, const QSt
     if (mode == QFileDialog::AcceptOpen)
         filters << QObject::tr("All files (*)");
     return askFileName(parent, {mode, title, filters, {}}).fileName;
-}
-
-void showFileError(QWidget *parent, const QString &title, const QString &message,
-                   const QString &fileName, const QString &error)
-{
-    QMessageBox::warning(parent, title,
-                         message.arg(escapeText(QDir::toNativeSeparators(fileName)), error));
 }
 
 } // namespace

@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 
 QtDialogProgress::QtDialogProgress(QWidget *parent)
     : QtDialog(parent), stopped(false), running(false)
@@ -21,8 +19,7 @@ QtDialogProgress::QtDialogProgress(QWidget *parent)
     checkBox = new QCheckBox(tr("Close when finished"), groupBox);
     checkBox->setChecked(true);
 
-    dialogButtonCancel = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
-    dialogButtonCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    dialogButtonCancel = addCancelButton();
     connect(dialogButtonCancel, &QPushButton::clicked, this,
             &QtDialogProgress::slotDialogButtonCancel);
 

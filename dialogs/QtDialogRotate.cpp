@@ -1,19 +1,17 @@
 #include "dialogs/QtDialogRotate.h"
 
+#include "dialogs/ErrorMessage.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtLineEditFloat.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 
 QtDialogRotate::QtDialogRotate(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
 {
@@ -27,8 +25,7 @@ QtDialogRotate::QtDialogRotate(QtWidgetGLStl *view, QWidget *parent) : QtDialog(
     comboBoxAxis->addItem(tr("Axis Y"));
     comboBoxAxis->addItem(tr("Axis Z"));
 
-    dialogButtonCancel = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
-    dialogButtonCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    dialogButtonCancel = addCancelButton();
     connect(dialogButtonCancel, &QPushButton::clicked, this,
             &QtDialogRotate::slotDialogButtonCancel);
 
@@ -58,12 +55,9 @@ void QtDialogRotate::slotDialogButtonCancel()
 
 void QtDialogRotate::slotDialogButtonOk()
 {
-    const int axis = comboBoxAxis->currentIndex();
-    const float angle = lineEditAngle->value();
-    view->item()->fileStl()->rotate(angle, axis);
+    FileStl *model = view->item()->fileStl();
+    model->rotate(lineEditAngle->value(), comboBoxAxis->currentIndex());
     emit fileStlRotated();
-    // The transform itself needs no memory; the slices cut after it may not fit.
-    if (!view->item()->fileStl()->sliceError().isEmpty())
-        QMessageBox::warning(this, tr("Rotate"), view->item()->fileStl()->sliceError());
+    showSliceError(this, *model);
     QtDialog::slotDialogButtonOk();
 }

@@ -1,18 +1,16 @@
 #include "dialogs/QtDialogScale.h"
 
+#include "dialogs/ErrorMessage.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtLineEditFloat.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 
 QtDialogScale::QtDialogScale(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
 {
@@ -26,8 +24,7 @@ QtDialogScale::QtDialogScale(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     auto *labelZ = new QLabel(tr("Axis Z:"), groupBox);
     lineEditZ = new QtLineEditFloat(groupBox);
 
-    dialogButtonCancel = dialogButtonBox->addButton(QDialogButtonBox::Cancel);
-    dialogButtonCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    dialogButtonCancel = addCancelButton();
     connect(dialogButtonCancel, &QPushButton::clicked, this,
             &QtDialogScale::slotDialogButtonCancel);
 
@@ -61,10 +58,9 @@ void QtDialogScale::slotDialogButtonOk()
     const float z = lineEditZ->value();
     const float y = lineEditY->value();
     const float x = lineEditX->value();
-    view->item()->fileStl()->scale(x, y, z);
+    FileStl *model = view->item()->fileStl();
+    model->scale(x, y, z);
     emit fileStlScaled();
-    // The transform itself needs no memory; the slices cut after it may not fit.
-    if (!view->item()->fileStl()->sliceError().isEmpty())
-        QMessageBox::warning(this, tr("Scale"), view->item()->fileStl()->sliceError());
+    showSliceError(this, *model);
     QtDialog::slotDialogButtonOk();
 }

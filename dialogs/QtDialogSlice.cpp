@@ -1,5 +1,6 @@
 #include "dialogs/QtDialogSlice.h"
 
+#include "dialogs/ErrorMessage.h"
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -89,7 +89,7 @@ void QtDialogSlice::slotSpinBox(const int &_iValue)
         slider->setMaximum(count);
         slider->setValue(count);
         if (!fileStl->sliceError().isEmpty())
-            QMessageBox::warning(this, tr("Slicing"), fileStl->sliceError());
+            showError(this, tr("Slicing"), fileStl->sliceError());
     });
 }
 

@@ -1,26 +1,23 @@
 #include "dialogs/QtDialogTable.h"
 
+#include "dialogs/ErrorMessage.h"
 #include "dialogs/FileNameDialog.h"
-
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
-#include "model/TextEscape.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtTableStl.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -213,14 +210,13 @@ void QtDialogTable::slotPushButtonCopy()
     }
     if (!enoughMemory) {
         text = QString();
-        QMessageBox::warning(
-            this, tr("Copy to clipboard"),
-            FileStl::notEnoughMemory(tr("copy the model data"),
-                                     textBytes(view->item()->fileStl()->triangleCount())));
+        showError(this, tr("Copy to clipboard"),
+                  FileStl::notEnoughMemory(tr("copy the model data"),
+                                           textBytes(view->item()->fileStl()->triangleCount())));
     } else if (!fits)
-        QMessageBox::warning(this, tr("Copy to clipboard"),
-                             tr("The model data is too large for the clipboard. Save it to a "
-                                "text file instead."));
+        showError(this, tr("Copy to clipboard"),
+                  tr("The model data is too large for the clipboard. Save it to a "
+                     "text file instead."));
 }
 
 void QtDialogTable::slotPushButtonSave()
@@ -255,7 +251,5 @@ void QtDialogTable::slotPushButtonSave()
         }
     }
     if (!written)
-        QMessageBox::warning(
-            this, tr("Save text file"),
-            tr("Cannot save %1:\n%2").arg(escapeText(QDir::toNativeSeparators(fileName)), error));
+        showFileError(this, tr("Save text file"), tr("Cannot save %1:\n%2"), fileName, error);
 }

@@ -29,36 +29,33 @@ void QvItemGL::setMaterial(int index)
     ++m_revision;
 }
 
-static void setColor(float *target, float r, float g, float b, float a)
+void QvItemGL::setMaterialColor(float *target, float r, float g, float b, float a)
 {
     target[0] = r;
     target[1] = g;
     target[2] = b;
     target[3] = a;
+    ++m_revision;
 }
 
 void QvItemGL::setAmbient(float r, float g, float b, float a)
 {
-    setColor(m_record.ambient, r, g, b, a);
-    ++m_revision;
+    setMaterialColor(m_record.ambient, r, g, b, a);
 }
 
 void QvItemGL::setDiffuse(float r, float g, float b, float a)
 {
-    setColor(m_record.diffuse, r, g, b, a);
-    ++m_revision;
+    setMaterialColor(m_record.diffuse, r, g, b, a);
 }
 
 void QvItemGL::setSpecular(float r, float g, float b, float a)
 {
-    setColor(m_record.specular, r, g, b, a);
-    ++m_revision;
+    setMaterialColor(m_record.specular, r, g, b, a);
 }
 
 void QvItemGL::setEmission(float r, float g, float b, float a)
 {
-    setColor(m_record.emission, r, g, b, a);
-    ++m_revision;
+    setMaterialColor(m_record.emission, r, g, b, a);
 }
 
 void QvItemGL::setShininess(float shininess)

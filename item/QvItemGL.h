@@ -125,6 +125,7 @@ protected:
     quint64 m_revision = 0;
 
 private:
+    void setMaterialColor(float *target, float r, float g, float b, float a);
     struct Record
     {
         float ambient[4];

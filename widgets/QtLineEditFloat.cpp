@@ -1,14 +1,15 @@
 #include "widgets/QtLineEditFloat.h"
 
+#include "widgets/Countdown.h"
+
 #include <QDoubleValidator>
 #include <QLocale>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
 
 QtLineEditFloat::QtLineEditFloat(QWidget *parent)
-    : QLineEdit(parent), lastValue(std::numeric_limits<float>::quiet_NaN()), timer(new QTimer(this))
+    : QLineEdit(parent), timer(newCountdown(this, &QtLineEditFloat::slotTimer))
 {
     auto *validator = new QDoubleValidator(this);
     // value() reads the C locale, so the field takes '.' as decimal point whatever the user's
@@ -18,8 +19,7 @@ QtLineEditFloat::QtLineEditFloat(QWidget *parent)
     validator->setLocale(c);
     setValidator(validator);
     setAlignment(Qt::AlignRight);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, &QtLineEditFloat::slotTimer);
+    lastValue = value();
 }
 
 void QtLineEditFloat::setValue(const float &value)
@@ -46,14 +46,12 @@ void QtLineEditFloat::slotTimer()
 void QtLineEditFloat::keyPressEvent(QKeyEvent *event)
 {
     QLineEdit::keyPressEvent(event);
-    timer->stop();
-    timer->start(100);
+    restartCountdown(timer);
 }
 
 void QtLineEditFloat::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // lastValue starts as NaN, so a first focus loss always reports the value.
-    if (!(value() == lastValue))
+    if (isUnreported(value(), lastValue))
         slotTimer();
 }

@@ -1,14 +1,13 @@
 #include "widgets/QtSpinBox.h"
 
-#include <QKeyEvent>
-#include <QTimer>
+#include "widgets/Countdown.h"
 
-QtSpinBox::QtSpinBox(QWidget *parent) : QSpinBox(parent), timer(new QTimer(this))
+#include <QKeyEvent>
+
+QtSpinBox::QtSpinBox(QWidget *parent)
+    : QSpinBox(parent), timer(newCountdown(this, &QtSpinBox::slotTimer))
 {
     setAlignment(Qt::AlignRight);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, &QtSpinBox::slotTimer);
-    // Nothing was reported yet; a focus loss reports only a value the user changed.
     lastValue = value();
 }
 
@@ -21,8 +20,7 @@ void QtSpinBox::slotTimer()
 void QtSpinBox::wheelEvent(QWheelEvent *event)
 {
     QSpinBox::wheelEvent(event);
-    timer->stop();
-    timer->start(100);
+    restartCountdown(timer);
 }
 
 void QtSpinBox::keyPressEvent(QKeyEvent *event)
@@ -35,13 +33,13 @@ void QtSpinBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         slotTimer();
     } else {
-        timer->start(100);
+        restartCountdown(timer);
     }
 }
 
 void QtSpinBox::focusOutEvent(QFocusEvent *event)
 {
     QSpinBox::focusOutEvent(event);
-    if (value() != lastValue)
+    if (isUnreported(value(), lastValue))
         slotTimer();
 }

@@ -1,4 +1,7 @@
+#include "app/DialogProgress.h"
 #include "app/MainWindow.h"
+#include "app/QtDialogManager.h"
+#include "dialogs/QtDialogProgress.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -251,6 +254,48 @@ private slots:
         QCOMPARE(item->fileStl()->triangleCount(), 1);
         QVERIFY(!item->fileStl()->isSmoothed());
         QVERIFY(window.windowTitle().contains("triangle"));
+    }
+
+    // Loading, smoothing and the mesh check follow one rule: only the user stops the work. A
+    // dialog that another computation closed under it leaves the work running unseen.
+    void progressStopsOnlyWhenAsked()
+    {
+        QWidget parent;
+        QtDialogManager manager(nullptr, nullptr, &parent);
+        {
+            DialogProgress progress(&manager, "closed by another");
+            progress.setRunning(true);
+            QVERIFY(manager.dialogProgress());
+            QVERIFY(manager.dialogProgress()->isRunning());
+            delete manager.dialogProgress();
+            progress.setValue(50);
+            progress.setText("going on");
+            QVERIFY(!progress.isStopped());
+            progress.setRunning(false);
+            QVERIFY(!progress.wasStopped());
+        }
+        {
+            DialogProgress progress(&manager, "cancelled");
+            progress.setRunning(true);
+            manager.dialogProgress()
+                ->findChild<QDialogButtonBox *>()
+                ->button(QDialogButtonBox::Cancel)
+                ->click();
+            QVERIFY(progress.isStopped());
+            progress.setRunning(false);
+            QVERIFY(progress.wasStopped());
+        }
+        // "Close when finished" takes the dialog away once the work lets go of it.
+        QTRY_VERIFY(!manager.dialogProgress());
+        {
+            // Not shown yet: a stop asked for by the program still reaches the work.
+            DialogProgress progress(&manager, "delayed", 60000, true);
+            progress.setRunning(true);
+            progress.setValue(10);
+            QVERIFY(!manager.dialogProgress());
+            progress.requestStop();
+            QVERIFY(progress.isStopped());
+        }
     }
 
     void deletingTheWindowDeletesOpenDialogs()
