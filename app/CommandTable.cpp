@@ -18,8 +18,7 @@ QIcon makeIcon(const IconSource &source, const QStyle *style)
     case IconSource::Generated:
         return maskedIcon(QStringLiteral(":/icons/") + source.name + QStringLiteral(".png"));
     case IconSource::Texture:
-        return QIcon(iconPixmap(QPixmap::fromImage(
-            QImage(QStringLiteral(":/texture/") + source.name + QStringLiteral(".jpg")))));
+        return QIcon(iconPixmap(QPixmap::fromImage(QImage(source.name))));
     case IconSource::Standard:
         return style->standardIcon(source.standard);
     case IconSource::None:
@@ -45,14 +44,14 @@ QList<QAction *> toolBarActions(const QMenu *menu)
 
 } // namespace
 
-IconSource generated(const char *name)
+IconSource generated(const QString &name)
 {
-    return {IconSource::Generated, QLatin1String(name)};
+    return {IconSource::Generated, name};
 }
 
-IconSource texture(const char *name)
+IconSource texture(const char *resource)
 {
-    return {IconSource::Texture, QLatin1String(name)};
+    return {IconSource::Texture, QLatin1String(resource)};
 }
 
 IconSource standard(QStyle::StandardPixmap pixmap)
@@ -154,6 +153,18 @@ void buildCommands(MainWindow *window, const CommandTable &table)
         bar->addActions(toolBarActions(menu));
     }
     new ToolBarRows(window);
+}
+
+QString withMnemonic(const QString &text, QString *taken)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar letter = text.at(i).toLower();
+        if (!letter.isLetter() || taken->contains(letter))
+            continue;
+        taken->append(letter);
+        return text.left(i) + QLatin1Char('&') + text.mid(i);
+    }
+    return text;
 }
 
 QString withoutMnemonic(QString text)

@@ -38,8 +38,8 @@ struct IconSource
     QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
 };
 
-IconSource generated(const char *name);
-IconSource texture(const char *name);
+IconSource generated(const QString &name);
+IconSource texture(const char *resource);
 IconSource standard(QStyle::StandardPixmap pixmap);
 
 // One row of the menus: a command, or a menu placed inside another. The modifiers read as the
@@ -109,6 +109,9 @@ void buildCommands(MainWindow *window, const CommandTable &table);
 
 // A menu text as it reads: without the & that marks its keyboard letter.
 QString withoutMnemonic(QString text);
+// text with a mnemonic mark before its first letter not yet in taken (compared in lower case),
+// which the letter then joins.
+QString withMnemonic(const QString &text, QString *taken);
 
 // The image with its pure black pixels made transparent.
 QIcon maskedIcon(const QString &fileName);

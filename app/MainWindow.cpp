@@ -10,7 +10,9 @@
 #include "dialogs/FileNameDialog.h"
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogControls.h"
+#include "item/MaterialPreset.h"
 #include "item/QvItemGLStl.h"
+#include "item/TextureTable.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
@@ -29,6 +31,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -59,7 +62,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     using M = MenuId;
     using C = Command;
     // clang-format off
-    const std::vector<Command> commands = {
+    std::vector<Command> commands = {
         C(M::File, tr("&Open..."), standard(QStyle::SP_DialogOpenButton), &MainWindow::slotMenuFileOpen).key(QKeySequence::Open).tip(tr("Open Stl binary 3D file")),
         C(M::File, tr("&Reload"), standard(QStyle::SP_BrowserReload), &MainWindow::slotMenuFileReload).key(Qt::Key_F5).tip(tr("Read the current file again")),
         C(M::File, tr("&Save"), generated("filesave"), &MainWindow::slotMenuFileSave).tip(tr("Save Stl binary 3D file")).separated(),
@@ -82,36 +85,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C::submenuOf(M::Visualization, M::Material).separated(),
         C::submenuOf(M::Visualization, M::Texture),
         C(M::Visualization, tr("Optio&ns..."), standard(QStyle::SP_ComputerIcon), &MainWindow::slotMenuVisualizationOptions).separated(),
-
-        C(M::Material, tr("&Brass"), generated("materialbrass"), &MainWindow::slotMenuVisualizationMaterialBrass).exclusive(),
-        C(M::Material, tr("B&ronze"), generated("materialbronze"), &MainWindow::slotMenuVisualizationMaterialBronze).exclusive(),
-        C(M::Material, tr("&Chrome"), generated("materialchrome"), &MainWindow::slotMenuVisualizationMaterialChrome).exclusive(),
-        C(M::Material, tr("C&opper"), generated("materialcopper"), &MainWindow::slotMenuVisualizationMaterialCopper).exclusive(),
-        C(M::Material, tr("&Emerald"), generated("materialemerald"), &MainWindow::slotMenuVisualizationMaterialEmerald).exclusive(),
-        C(M::Material, tr("&Gold"), generated("materialgold"), &MainWindow::slotMenuVisualizationMaterialGold).exclusive(),
-        C(M::Material, tr("&Jade"), generated("materialjade"), &MainWindow::slotMenuVisualizationMaterialJade).exclusive(),
-        C(M::Material, tr("Obs&idian"), generated("materialobsidian"), &MainWindow::slotMenuVisualizationMaterialObsidian).exclusive(),
-        C(M::Material, tr("&Perl"), generated("materialperl"), &MainWindow::slotMenuVisualizationMaterialPerl).exclusive().keep(&actionPerl),
-        C(M::Material, tr("P&lastic"), generated("materialplastic"), &MainWindow::slotMenuVisualizationMaterialPlastic).exclusive(),
-        C(M::Material, tr("R&ubi"), generated("materialrubi"), &MainWindow::slotMenuVisualizationMaterialRubi).exclusive(),
-        C(M::Material, tr("&Sapphire"), generated("materialsapphire"), &MainWindow::slotMenuVisualizationMaterialSapphire).exclusive(),
-        C(M::Material, tr("Sil&ver"), generated("materialsilver"), &MainWindow::slotMenuVisualizationMaterialSilver).exclusive(),
-        C(M::Material, tr("&Tin"), generated("materialtin"), &MainWindow::slotMenuVisualizationMaterialTin).exclusive(),
-        C(M::Material, tr("Tur&quoise"), generated("materialturquoise"), &MainWindow::slotMenuVisualizationMaterialTurquoise).exclusive(),
-        C(M::Material, tr("Custo&mize..."), {}, &MainWindow::slotMenuVisualizationMaterialCustomize).exclusive().separated(),
-
-        C(M::Texture, tr("&Bone"), texture("bone"), &MainWindow::slotMenuVisualizationTextureBone).exclusive().keep(&actionBone),
-        C(M::Texture, tr("&Clay"), texture("clay"), &MainWindow::slotMenuVisualizationTextureClay).exclusive(),
-        C(M::Texture, tr("&Lawn"), texture("lawn"), &MainWindow::slotMenuVisualizationTextureLawn).exclusive(),
-        C(M::Texture, tr("&Marble"), texture("marble"), &MainWindow::slotMenuVisualizationTextureMarble).exclusive(),
-        C(M::Texture, tr("M&etallic"), texture("metallic"), &MainWindow::slotMenuVisualizationTextureMetallic).exclusive(),
-        C(M::Texture, tr("&Plaster"), texture("plaster"), &MainWindow::slotMenuVisualizationTexturePlaster).exclusive(),
-        C(M::Texture, tr("&Sand"), texture("sand"), &MainWindow::slotMenuVisualizationTextureSand).exclusive(),
-        C(M::Texture, tr("S&oil"), texture("soil"), &MainWindow::slotMenuVisualizationTextureSoil).exclusive(),
-        C(M::Texture, tr("S&tone"), texture("stone"), &MainWindow::slotMenuVisualizationTextureStone).exclusive(),
-        C(M::Texture, tr("&Water"), texture("water"), &MainWindow::slotMenuVisualizationTextureWater).exclusive(),
-        C(M::Texture, tr("Woo&d"), texture("wood"), &MainWindow::slotMenuVisualizationTextureWood).exclusive(),
-        C(M::Texture, tr("C&ustomize..."), {}, &MainWindow::slotMenuVisualizationTextureCustomize).exclusive().separated(),
 
         C(M::View, tr("&Front"), {}, &MainWindow::slotMenuViewFront).key(Qt::Key_1),
         C(M::View, tr("&Back"), {}, &MainWindow::slotMenuViewBack).key(Qt::Key_2),
@@ -152,6 +125,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         {M::Texture, Qt::ToolButtonTextBesideIcon, Qt::RightToolBarArea},
     };
     // clang-format on
+    addMaterialAndTextureRows(commands, &actionPerl, &actionBone);
 
     buildCommands(this, {commands, menuTitles, menuBarMenus, bars});
 
@@ -173,6 +147,79 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::addMaterialAndTextureRows(std::vector<Command> &commands, QAction **startMaterial,
+                                           QAction **startTexture)
+{
+    // The slots the Material and Texture menus call, by the tables' order of materials and
+    // textures.
+    using Handler = void (MainWindow::*)();
+    static const Handler materialHandlers[] = {
+        nullptr,
+        &MainWindow::slotMenuVisualizationMaterialBrass,
+        &MainWindow::slotMenuVisualizationMaterialBronze,
+        &MainWindow::slotMenuVisualizationMaterialChrome,
+        &MainWindow::slotMenuVisualizationMaterialCopper,
+        &MainWindow::slotMenuVisualizationMaterialTin,
+        &MainWindow::slotMenuVisualizationMaterialSilver,
+        &MainWindow::slotMenuVisualizationMaterialEmerald,
+        &MainWindow::slotMenuVisualizationMaterialGold,
+        &MainWindow::slotMenuVisualizationMaterialJade,
+        &MainWindow::slotMenuVisualizationMaterialObsidian,
+        &MainWindow::slotMenuVisualizationMaterialPerl,
+        &MainWindow::slotMenuVisualizationMaterialRubi,
+        &MainWindow::slotMenuVisualizationMaterialTurquoise,
+        &MainWindow::slotMenuVisualizationMaterialSapphire,
+        &MainWindow::slotMenuVisualizationMaterialPlastic,
+    };
+    static const Handler textureHandlers[] = {
+        &MainWindow::slotMenuVisualizationTextureBone,
+        &MainWindow::slotMenuVisualizationTextureClay,
+        &MainWindow::slotMenuVisualizationTextureLawn,
+        &MainWindow::slotMenuVisualizationTextureMarble,
+        &MainWindow::slotMenuVisualizationTextureMetallic,
+        &MainWindow::slotMenuVisualizationTexturePlaster,
+        &MainWindow::slotMenuVisualizationTextureSand,
+        &MainWindow::slotMenuVisualizationTextureSoil,
+        &MainWindow::slotMenuVisualizationTextureStone,
+        &MainWindow::slotMenuVisualizationTextureWater,
+        &MainWindow::slotMenuVisualizationTextureWood,
+    };
+    static_assert(std::size(materialHandlers) == materialPresetCount + 1);
+    static_assert(std::size(textureHandlers) == textureCount);
+
+    // Customize keeps its letter in both menus.
+    QString taken = QStringLiteral("m");
+    for (Material material : materialMenuOrder) {
+        const char *name = materialPreset(material)->name;
+        Command row = Command(MenuId::Material, withMnemonic(tr(name), &taken),
+                              generated(QStringLiteral("material") + QString(name).toLower()),
+                              materialHandlers[int(material)])
+                          .exclusive();
+        if (material == Material::Perl)
+            row = std::move(row).keep(startMaterial);
+        commands.push_back(std::move(row));
+    }
+    commands.push_back(Command(MenuId::Material, tr("Custo&mize..."), {},
+                               &MainWindow::slotMenuVisualizationMaterialCustomize)
+                           .exclusive()
+                           .separated());
+
+    taken = QStringLiteral("u");
+    for (int i = 0; i < textureCount; ++i) {
+        const TextureEntry &entry = textureTable[std::size_t(i)];
+        Command row = Command(MenuId::Texture, withMnemonic(tr(entry.name), &taken),
+                              texture(entry.resource), textureHandlers[i])
+                          .exclusive();
+        if (Texture(i) == Texture::Bone)
+            row = std::move(row).keep(startTexture);
+        commands.push_back(std::move(row));
+    }
+    commands.push_back(Command(MenuId::Texture, tr("C&ustomize..."), {},
+                               &MainWindow::slotMenuVisualizationTextureCustomize)
+                           .exclusive()
+                           .separated());
+}
 
 void MainWindow::prepareApplication()
 {
@@ -338,85 +385,85 @@ void MainWindow::slotMenuVisualizationOptions()
     dialogManager->showDialogOptions();
 }
 
-void MainWindow::setMaterialPreset(int index)
+void MainWindow::setMaterialPreset(Material material)
 {
-    widgetGLStl->item()->setMaterial(index);
+    widgetGLStl->item()->setMaterial(int(material));
     dialogManager->refreshDialogMaterialCustomize();
 }
 
 void MainWindow::slotMenuVisualizationMaterialBrass()
 {
-    setMaterialPreset(1);
+    setMaterialPreset(Material::Brass);
 }
 
 void MainWindow::slotMenuVisualizationMaterialBronze()
 {
-    setMaterialPreset(2);
+    setMaterialPreset(Material::Bronze);
 }
 
 void MainWindow::slotMenuVisualizationMaterialChrome()
 {
-    setMaterialPreset(3);
+    setMaterialPreset(Material::Chrome);
 }
 
 void MainWindow::slotMenuVisualizationMaterialCopper()
 {
-    setMaterialPreset(4);
+    setMaterialPreset(Material::Copper);
 }
 
 void MainWindow::slotMenuVisualizationMaterialEmerald()
 {
-    setMaterialPreset(7);
+    setMaterialPreset(Material::Emerald);
 }
 
 void MainWindow::slotMenuVisualizationMaterialGold()
 {
-    setMaterialPreset(8);
+    setMaterialPreset(Material::Gold);
 }
 
 void MainWindow::slotMenuVisualizationMaterialJade()
 {
-    setMaterialPreset(9);
+    setMaterialPreset(Material::Jade);
 }
 
 void MainWindow::slotMenuVisualizationMaterialObsidian()
 {
-    setMaterialPreset(10);
+    setMaterialPreset(Material::Obsidian);
 }
 
 void MainWindow::slotMenuVisualizationMaterialPerl()
 {
-    setMaterialPreset(11);
+    setMaterialPreset(Material::Perl);
 }
 
 void MainWindow::slotMenuVisualizationMaterialPlastic()
 {
-    setMaterialPreset(15);
+    setMaterialPreset(Material::Plastic);
 }
 
 void MainWindow::slotMenuVisualizationMaterialRubi()
 {
-    setMaterialPreset(12);
+    setMaterialPreset(Material::Rubi);
 }
 
 void MainWindow::slotMenuVisualizationMaterialSapphire()
 {
-    setMaterialPreset(14);
+    setMaterialPreset(Material::Sapphire);
 }
 
 void MainWindow::slotMenuVisualizationMaterialSilver()
 {
-    setMaterialPreset(6);
+    setMaterialPreset(Material::Silver);
 }
 
 void MainWindow::slotMenuVisualizationMaterialTin()
 {
-    setMaterialPreset(5);
+    setMaterialPreset(Material::Tin);
 }
 
 void MainWindow::slotMenuVisualizationMaterialTurquoise()
 {
-    setMaterialPreset(13);
+    setMaterialPreset(Material::Turquoise);
 }
 
 void MainWindow::slotMenuVisualizationMaterialCustomize()
@@ -425,64 +472,64 @@ void MainWindow::slotMenuVisualizationMaterialCustomize()
     widgetGLStl->item()->setMaterial(0);
 }
 
-void MainWindow::setTextureResource(const QString &resource)
+void MainWindow::setTexture(Texture texture)
 {
-    widgetGLStl->item()->setTexture(QImage(resource));
+    widgetGLStl->item()->setTexture(QImage(QLatin1String(textureEntry(texture).resource)));
 }
 
 void MainWindow::slotMenuVisualizationTextureBone()
 {
-    setTextureResource(QStringLiteral(":/texture/bone.jpg"));
+    setTexture(Texture::Bone);
 }
 
 void MainWindow::slotMenuVisualizationTextureClay()
 {
-    setTextureResource(QStringLiteral(":/texture/clay.jpg"));
+    setTexture(Texture::Clay);
 }
 
 void MainWindow::slotMenuVisualizationTextureLawn()
 {
-    setTextureResource(QStringLiteral(":/texture/lawn.jpg"));
+    setTexture(Texture::Lawn);
 }
 
 void MainWindow::slotMenuVisualizationTextureMarble()
 {
-    setTextureResource(QStringLiteral(":/texture/marble.jpg"));
+    setTexture(Texture::Marble);
 }
 
 void MainWindow::slotMenuVisualizationTextureMetallic()
 {
-    setTextureResource(QStringLiteral(":/texture/metallic.jpg"));
+    setTexture(Texture::Metallic);
 }
 
 void MainWindow::slotMenuVisualizationTexturePlaster()
 {
-    setTextureResource(QStringLiteral(":/texture/plaster.jpg"));
+    setTexture(Texture::Plaster);
 }
 
 void MainWindow::slotMenuVisualizationTextureSand()
 {
-    setTextureResource(QStringLiteral(":/texture/sand.jpg"));
+    setTexture(Texture::Sand);
 }
 
 void MainWindow::slotMenuVisualizationTextureSoil()
 {
-    setTextureResource(QStringLiteral(":/texture/soil.jpg"));
+    setTexture(Texture::Soil);
 }
 
 void MainWindow::slotMenuVisualizationTextureStone()
 {
-    setTextureResource(QStringLiteral(":/texture/stone.jpg"));
+    setTexture(Texture::Stone);
 }
 
 void MainWindow::slotMenuVisualizationTextureWater()
 {
-    setTextureResource(QStringLiteral(":/texture/water.jpg"));
+    setTexture(Texture::Water);
 }
 
 void MainWindow::slotMenuVisualizationTextureWood()
 {
-    setTextureResource(QStringLiteral(":/texture/wood.jpg"));
+    setTexture(Texture::Wood);
 }
 
 void MainWindow::slotMenuVisualizationTextureCustomize()

@@ -3,8 +3,12 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <vector>
 
+struct Command;
 class FileCommands;
+enum class Material;
+enum class Texture;
 class QAction;
 class QPrinter;
 class QtDialogManager;
@@ -108,8 +112,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void setMaterialPreset(int index);
-    void setTextureResource(const QString &resource);
+    // The rows of the Material and Texture menus, built from the item's tables.
+    void addMaterialAndTextureRows(std::vector<Command> &commands, QAction **startMaterial,
+                                   QAction **startTexture);
+    void setMaterialPreset(Material material);
+    void setTexture(Texture texture);
 
     std::unique_ptr<QtDialogManager> dialogManager;
     std::unique_ptr<QtFileMenuManager> fileMenuManager;

@@ -1,7 +1,9 @@
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
 #include "app/QtToolBar.h"
+#include "item/MaterialPreset.h"
 #include "item/QvItemGLStl.h"
+#include "item/TextureTable.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
@@ -47,11 +49,19 @@ QList<QAction *> commands(const QMainWindow &window)
     return window.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-const QStringList materials = {"Brass", "Bronze",   "Chrome",   "Copper", "Emerald",
-                               "Gold",  "Jade",     "Obsidian", "Perl",   "Plastic",
-                               "Rubi",  "Sapphire", "Silver",   "Tin",    "Turquoise"};
-const QStringList textures = {"Bone", "Clay", "Lawn",  "Marble", "Metallic", "Plaster",
-                              "Sand", "Soil", "Stone", "Water",  "Wood"};
+// The Material and Texture menus list the item's tables in their order.
+const QStringList materials = [] {
+    QStringList names;
+    for (Material material : materialMenuOrder)
+        names << QString::fromLatin1(materialPreset(material)->name);
+    return names;
+}();
+const QStringList textures = [] {
+    QStringList names;
+    for (const TextureEntry &entry : textureTable)
+        names << QString::fromLatin1(entry.name);
+    return names;
+}();
 // Reload stands where users of desktop programs look for it; the other entries keep their order.
 const QStringList fileEntries = {"Open...",  "Reload",           "|", "Save", "Save as...", "|",
                                  "Print...", "Print preview...", "|", "Exit"};
@@ -300,7 +310,10 @@ private slots:
     {
         MainWindow window;
         const QList<QAction *> all = commands(window);
-        QCOMPARE(all.size(), 49 + 1 + 8 + 1 + 1 + 1 + 2);
+        // File, Edit, Visualization, Material, Texture, Tools, Help; then Reload, the views,
+        // Mesh check, Measure distance, Controls, Studio light and Orthographic.
+        QCOMPARE(all.size(), 6 + 1 + 10 + (materialPresetCount + 1) + (textureCount + 1) + 3 + 1 +
+                                 1 + 8 + 1 + 1 + 1 + 2);
 
         const QMap<QString, QKeySequence> shortcuts = {
             {"Open...", QKeySequence(QKeySequence::Open)},
@@ -339,7 +352,7 @@ private slots:
                      qPrintable(text));
             checkable += action->isCheckable();
         }
-        QCOMPARE(checkable, 5 + 4 + 16 + 12 + 1 + 2);
+        QCOMPARE(checkable, 5 + 4 + (materialPresetCount + 1) + (textureCount + 1) + 1 + 2);
         QVERIFY(!command(window, "Save")->isCheckable());
         QVERIFY(command(window, "Smoothing...")->isCheckable());
         QVERIFY(!command(window, "Smoothing...")->actionGroup());
@@ -360,6 +373,13 @@ private slots:
         QCOMPARE(members("Bone"), textures + QStringList{"Customize..."});
         for (const char *text : {"Point", "Perl", "Bone"})
             QVERIFY(command(window, text)->actionGroup()->isExclusive());
+
+        // Each row calls its own material's handler.
+        const QvItemGL *item = window.view()->item();
+        for (const QString &name : materials) {
+            command(window, name)->trigger();
+            QCOMPARE(QString::fromLatin1(materialPreset(item->material())->name), name);
+        }
 
         command(window, "Mesh")->trigger();
         QVERIFY(command(window, "Mesh")->isChecked());

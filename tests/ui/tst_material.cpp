@@ -91,6 +91,19 @@ private slots:
         QCOMPARE(names.size(), 15);
     }
 
+    // The menu lists every preset once, by name.
+    void menuOrderIsByName()
+    {
+        QStringList names;
+        for (Material material : materialMenuOrder)
+            names << QString::fromLatin1(materialPreset(material)->name);
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(names, sorted);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), materialPresetCount);
+        QCOMPARE(QString::fromLatin1(materialPreset(Material::Perl)->name), QString("Perl"));
+    }
+
     void customKeepsTheLastPreset()
     {
         QvItemGLStl item;

@@ -1,3 +1,6 @@
+#include "item/MaterialPreset.h"
+#include "item/TextureTable.h"
+
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
@@ -15,16 +18,18 @@ private:
         int height;
     };
 
+    // The program's texture table with each picture's size, in the table's order.
     static QVector<Entry> textures()
     {
-        return {
-            {":/texture/bone.jpg", 512, 512},       {":/texture/clay.jpg", 512, 512},
-            {":/texture/lawn.jpg", 512, 363},       {":/texture/marble.jpg", 885, 629},
-            {":/texture/metallic.jpg", 1750, 1313}, {":/texture/plaster.jpg", 2144, 1424},
-            {":/texture/sand.jpg", 500, 500},       {":/texture/soil.jpg", 500, 500},
-            {":/texture/stone.jpg", 512, 512},      {":/texture/water.jpg", 259, 194},
-            {":/texture/wood.jpg", 672, 504},
-        };
+        const QSize sizes[] = {{512, 512},   {512, 512},   {512, 363}, {885, 629},
+                               {1750, 1313}, {2144, 1424}, {500, 500}, {500, 500},
+                               {512, 512},   {259, 194},   {672, 504}};
+        static_assert(std::size(sizes) == textureCount);
+        QVector<Entry> result;
+        for (int i = 0; i < textureCount; ++i)
+            result.append(
+                {textureTable[std::size_t(i)].resource, sizes[i].width(), sizes[i].height()});
+        return result;
     }
 
     static QVector<Entry> icons()
@@ -44,29 +49,22 @@ private:
             ":/icons/visualizationlighting.png",
             ":/icons/visualizationsmoothing.png",
             ":/icons/visualizationtexturing.png",
-            ":/icons/materialbrass.png",
-            ":/icons/materialbronze.png",
-            ":/icons/materialchrome.png",
-            ":/icons/materialcopper.png",
-            ":/icons/materialemerald.png",
-            ":/icons/materialgold.png",
-            ":/icons/materialjade.png",
-            ":/icons/materialobsidian.png",
-            ":/icons/materialperl.png",
-            ":/icons/materialplastic.png",
-            ":/icons/materialrubi.png",
-            ":/icons/materialsapphire.png",
-            ":/icons/materialsilver.png",
-            ":/icons/materialtin.png",
-            ":/icons/materialturquoise.png",
             ":/icons/toolsfiledata.png",
             ":/icons/toolsrotate.png",
             ":/icons/toolsscale.png",
             ":/icons/toolsmeasure.png",
         };
+        // The entries keep their names for the whole run.
+        static QList<QByteArray> materialIcons;
+        if (materialIcons.isEmpty())
+            for (Material material : materialMenuOrder)
+                materialIcons << ":/icons/material" +
+                                     QByteArray(materialPreset(material)->name).toLower() + ".png";
         QVector<Entry> result;
         for (const char *name : names)
             result.append({name, 256, 256});
+        for (const QByteArray &name : materialIcons)
+            result.append({name.constData(), 256, 256});
         return result;
     }
 
