@@ -4,6 +4,7 @@
 #include "model/LargePages.h"
 #include "model/Parallel.h"
 #include "model/Progress.h"
+#include "model/StlLayout.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -15,9 +16,6 @@
 
 namespace {
 
-const qint64 recordBytes = 50;
-// The first record follows the 80-byte header and the 4-byte count.
-const qint64 firstRecord = 84;
 const std::uint32_t noVertex = UINT32_MAX;
 // Areas are summed per block of this many facets and the blocks in order, so the total is
 // the same whatever the number of threads.
@@ -390,7 +388,7 @@ public:
     MeshProblems &found() { return m_found; }
 
 private:
-    const unsigned char *record(size_t i) const { return m_records + recordBytes * qint64(i); }
+    const unsigned char *record(size_t i) const { return m_records + StlLayout::facetBytes * qint64(i); }
     // The vertex of facet f that is neither low nor high.
     std::uint32_t third(std::uint32_t f, std::uint32_t low, std::uint32_t high) const
     {
@@ -672,6 +670,6 @@ bool checkMesh(const unsigned char *records, qint64 count, MeshCheck &check, Pro
 bool checkMesh(const FileStl &model, MeshCheck &check, Progress *progress, MeshProblems *problems,
                QString *error)
 {
-    const unsigned char *records = model.data() ? model.data() + firstRecord : nullptr;
+    const unsigned char *records = model.data() ? model.data() + StlLayout::firstFacet : nullptr;
     return checkMesh(records, model.triangleCount(), check, progress, problems, error);
 }

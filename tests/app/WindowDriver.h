@@ -1,5 +1,11 @@
 #pragma once
 
+#include "ModalAnswers.h"
+#include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QtTest>
@@ -20,10 +26,30 @@ inline QAction *command(const QMainWindow &window, const QString &text, int occu
     return nullptr;
 }
 
-// Shows the window at a fixed size and waits until it can be drawn and grabbed.
-inline void showWindow(QMainWindow &window)
+// Runs what is already posted, and what that posts in turn, so that a check for "nothing
+// happened" looks after everything a command set going.
+inline void drainEvents()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Shows the window at a fixed size and waits until it can be drawn and grabbed; false if it
+// never could be.
+[[nodiscard]] inline bool showWindow(QMainWindow &window)
 {
     window.resize(800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+// Opens fileName through File > Open..., as a user does; false when the file dialog did not
+// come or no model was loaded.
+[[nodiscard]] inline bool openThroughFileMenu(MainWindow &window, const QString &fileName)
+{
+    ModalAnswers answers({chooseFile(fileName)});
+    command(window, QStringLiteral("Open..."))->trigger();
+    return answers.done() && window.view()->item()->fileStl()->isLoaded();
 }

@@ -8,6 +8,7 @@
 
 #include "ManPage.h"
 #include "ModalAnswers.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -72,7 +73,7 @@ private slots:
     void helpMenuShowsTheList()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QString title;
         QStringList texts;
         ModalAnswers answers({[&](QWidget *modal) {
@@ -164,12 +165,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestControls test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestControls)
 #include "tst_controls.moc"

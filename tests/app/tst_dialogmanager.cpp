@@ -15,6 +15,7 @@
 
 #include "ModalAnswers.h"
 #include "StlFixture.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -72,14 +73,6 @@ private:
     QString cubePath;
     QString trianglePath;
 
-    void openModel(MainWindow &window, const QString &fileName)
-    {
-        ModalAnswers answers({chooseFile(fileName)});
-        command(window, "Open...")->trigger();
-        QVERIFY(answers.done());
-        QVERIFY(window.findChild<QtWidgetGLStl *>()->item()->fileStl()->isLoaded());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -116,8 +109,8 @@ private slots:
         QFETCH(QString, className);
         const QByteArray name = className.toLatin1();
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
 
         command(window, text)->trigger();
         command(window, text)->trigger();
@@ -138,8 +131,8 @@ private slots:
     void modeChangesCloseSliceAndScientific()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         command(window, "Options...")->trigger();
         command(window, "Slice...")->trigger();
         QCOMPARE(dialogs(window, "QtDialogSlice").size(), 1);
@@ -164,13 +157,13 @@ private slots:
     void openRefreshesOpenDialogs()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         command(window, "File data...")->trigger();
         QDialog *table = dialogs(window, "QtDialogTable").value(0);
         QVERIFY(table);
         QCOMPARE(table->findChild<QTableView *>()->model()->rowCount(), 12);
-        openModel(window, trianglePath);
+        QVERIFY(openThroughFileMenu(window, trianglePath));
         QCOMPARE(dialogs(window, "QtDialogTable"), QList<QDialog *>{table});
         QCOMPARE(table->findChild<QTableView *>()->model()->rowCount(), 1);
     }
@@ -190,8 +183,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, className);
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         command(window, text)->trigger();
         QVERIFY(!window.isWindowModified());
         QDialog *dialog = dialogs(window, className.toLatin1()).value(0);
@@ -204,8 +197,8 @@ private slots:
     void smoothingCanBeCancelled()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         const QvItemGLStl *item = window.findChild<QtWidgetGLStl *>()->item();
         QAction *smoothing = command(window, "Smoothing...");
 
@@ -236,8 +229,8 @@ private slots:
     void openDuringSmoothingWaitsForItToStop()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         const QvItemGLStl *item = window.findChild<QtWidgetGLStl *>()->item();
         QAction *smoothing = command(window, "Smoothing...");
 
@@ -301,8 +294,8 @@ private slots:
     void deletingTheWindowDeletesOpenDialogs()
     {
         auto *window = new MainWindow;
-        showWindow(*window);
-        openModel(*window, cubePath);
+        QVERIFY(showWindow(*window));
+        QVERIFY(openThroughFileMenu(*window, cubePath));
         QList<QPointer<QDialog>> open;
         for (const char *text : {"Rotate...", "Scale...", "File data...", "Options...", "Slice..."})
             command(*window, text)->trigger();
@@ -315,12 +308,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestDialogManager test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestDialogManager)
 #include "tst_dialogmanager.moc"

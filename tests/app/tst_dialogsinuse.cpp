@@ -16,6 +16,7 @@
 #include "StlFixture.h"
 #include "WindowDriver.h"
 
+#include "WidgetTestMain.h"
 #include <cmath>
 
 namespace {
@@ -97,14 +98,6 @@ class TestDialogsInUse : public QObject
 
     static FileStl *model(const MainWindow &window) { return window.view()->item()->fileStl(); }
 
-    static void openModel(MainWindow &window, const QString &fileName)
-    {
-        ModalAnswers answers({chooseFile(fileName)});
-        command(window, "Open...")->trigger();
-        QVERIFY(answers.done());
-        QVERIFY(model(window)->isLoaded());
-    }
-
     // Runs the command and waits until the dialog it opened is the active window, the one
     // that receives the keys.
     static QDialog *openDialog(const MainWindow &window, const QString &text, const char *className)
@@ -184,8 +177,8 @@ private slots:
         QFETCH(QString, expected);
 
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         QPointer<QDialog> dialog = openDialog(window, text, className.toLatin1());
         QVERIFY(dialog);
         QWidget *field = QApplication::focusWidget();
@@ -222,8 +215,8 @@ private slots:
         QFETCH(QString, typed);
 
         MainWindow window;
-        showWindow(window);
-        openModel(window, figurinePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, figurinePath));
         QDialog *dataDialog = openDialog(window, "File data...", "QtDialogTable");
         QVERIFY(dataDialog);
         auto *table = dataDialog->findChild<QtTableStl *>();
@@ -266,8 +259,8 @@ private slots:
     void headerShowsWhatTheFileKeeps()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         QDialog *dialog = openDialog(window, "File data...", "QtDialogTable");
         QVERIFY(dialog);
         auto *header = dialog->findChild<QLineEdit *>();
@@ -292,8 +285,8 @@ private slots:
     void untouchedHeaderChangesNothing()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, cubePath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
         QDialog *dialog = openDialog(window, "File data...", "QtDialogTable");
         QVERIFY(dialog);
         QCOMPARE(QApplication::focusWidget(), dialog->findChild<QtTableStl *>());
@@ -314,8 +307,8 @@ private slots:
         const QString large = dir.filePath("large.stl");
         QVERIFY(StlFixture::writeStl(large, figurine(600, 250)));
         MainWindow window;
-        showWindow(window);
-        openModel(window, large);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, large));
         QString text;
         ModalAnswers answers({[&](QWidget *modal) {
             failingNew::never();
@@ -336,7 +329,7 @@ private slots:
         MainWindow window;
         window.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        openModel(window, figurinePath);
+        QVERIFY(openThroughFileMenu(window, figurinePath));
         QDialog *dialog = openDialog(window, "File data...", "QtDialogTable");
         QVERIFY(dialog);
         const QRect available = dialog->screen()->availableGeometry();
@@ -367,12 +360,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
-    TestDialogsInUse test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestDialogsInUse)
 #include "tst_dialogsinuse.moc"

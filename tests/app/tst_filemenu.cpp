@@ -14,6 +14,7 @@
 #include "FileSizeLimit.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -103,7 +104,7 @@ private slots:
     void openSetsTitleAndSaveWritesSameBytes()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = copyOf(cubePath, "open.stl");
         command(window, "Smoothing...")->setChecked(true);
         QVERIFY(open(window, path));
@@ -122,7 +123,7 @@ private slots:
     void openAcceptsAscii()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = dir.filePath("ascii.stl");
         QVERIFY(StlFixture::writeFile(path, StlFixture::ascii(StlFixture::unitCube())));
         QVERIFY(open(window, path));
@@ -133,7 +134,7 @@ private slots:
     void cancelledOpenChangesNothing()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(open(window, cubePath));
         QVERIFY(run(command(window, "Open..."), {rejectDialog()}, {"QFileDialog"}));
         QCOMPARE(window.windowTitle(), title(cubePath));
@@ -143,7 +144,7 @@ private slots:
     void failedOpenKeepsModelAndTitle()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = copyOf(cubePath, "kept.stl");
         QVERIFY(open(window, path));
         QVERIFY(rotate(window));
@@ -172,7 +173,7 @@ private slots:
     void rotationMarksModified()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = copyOf(cubePath, "rotated.stl");
         QVERIFY(open(window, path));
         command(window, "Rotate...")->trigger();
@@ -204,7 +205,7 @@ private slots:
         QFETCH(bool, closed);
         QFETCH(bool, written);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = copyOf(cubePath, "close.stl");
         QVERIFY(open(window, path));
         QVERIFY(rotate(window));
@@ -231,7 +232,7 @@ private slots:
         QFETCH(bool, opened);
         QFETCH(bool, written);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = copyOf(cubePath, "first.stl");
         QVERIFY(open(window, path));
         QVERIFY(rotate(window));
@@ -254,7 +255,7 @@ private slots:
     void failedSaveKeepsMarkAndWindow()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QTemporaryDir folder;
         const QString path = folder.filePath("vanishing.stl");
         QVERIFY(QFile::copy(cubePath, path));
@@ -292,7 +293,7 @@ private slots:
     void saveOntoFullDiskKeepsFileAndMark()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = copyOf(cubePath, "full-disk.stl");
         QVERIFY(open(window, path));
         QVERIFY(rotate(window));
@@ -324,7 +325,7 @@ private slots:
     void saveAsModelMovesTheCurrentFile()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(open(window, cubePath));
         const QString target = dir.filePath("saved-as.stl");
         QFile::remove(target);
@@ -357,7 +358,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, name);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = copyOf(cubePath, "exported.stl");
         QVERIFY(open(window, path));
         QVERIFY(rotate(window));
@@ -376,7 +377,7 @@ private slots:
     void saveAsImageThatCannotBeWritten()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(open(window, cubePath));
         const QString target = dir.filePath("not-an-image.stl");
         QVERIFY(run(command(window, "Save as..."),
@@ -389,7 +390,7 @@ private slots:
     void saveAsImageOntoFullDisk()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(open(window, cubePath));
         const QString target = dir.filePath("full-disk.png");
         QFile::remove(target);
@@ -414,7 +415,7 @@ private slots:
     void nothingToSaveBeforeOpen()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         // No dialog may open; a stray one would be rejected and counted here.
         QVERIFY(run(command(window, "Save as..."), {}, {}));
         QVERIFY(run(command(window, "Save"), {}, {}));
@@ -422,12 +423,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestFileMenu test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestFileMenu)
 #include "tst_filemenu.moc"

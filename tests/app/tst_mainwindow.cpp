@@ -17,6 +17,7 @@
 
 #include "ModalAnswers.h"
 #include "PixelProbe.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -175,7 +176,7 @@ private slots:
     void altAndLetterOpenTheMenus()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QApplication::setActiveWindow(&window);
         QTRY_VERIFY(window.isActiveWindow());
         const QList<QPair<Qt::Key, QString>> keys = {
@@ -544,12 +545,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestMainWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

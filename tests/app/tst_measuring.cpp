@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "WidgetTestMain.h"
 #include <cmath>
 
 namespace {
@@ -34,7 +35,7 @@ private slots:
     void measureFromTheWindow()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         const QString path = dir.filePath(QStringLiteral("box.stl"));
@@ -82,11 +83,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    TestMeasuring test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestMeasuring)
 #include "tst_measuring.moc"

@@ -70,14 +70,6 @@ class TestMeshCheckDialog : public QObject
     QString cubePath;
     QString openPath;
 
-    void openModel(MainWindow &window, const QString &fileName)
-    {
-        ModalAnswers answers({chooseFile(fileName)});
-        command(window, "Open...")->trigger();
-        QVERIFY(answers.done());
-        QVERIFY(window.view()->fileStl()->isLoaded());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -135,8 +127,8 @@ private slots:
     void showsFiguresAndMarks()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, openPath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, openPath));
         command(window, "Mesh check...")->trigger();
         QtDialogMeshCheck *dialog = meshCheckDialog(window);
         QVERIFY(dialog);
@@ -169,8 +161,8 @@ private slots:
     void checksAgainAfterChanges()
     {
         MainWindow window;
-        showWindow(window);
-        openModel(window, openPath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, openPath));
         command(window, "Mesh check...")->trigger();
         QtDialogMeshCheck *dialog = meshCheckDialog(window);
         QVERIFY(dialog);
@@ -223,8 +215,8 @@ private slots:
         QVERIFY(StlFixture::writeFile(bigPath, big.bytes()));
 
         MainWindow window;
-        showWindow(window);
-        openModel(window, bigPath);
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, bigPath));
         CancelOnShow cancel;
         qApp->installEventFilter(&cancel);
         command(window, "Mesh check...")->trigger();
@@ -236,7 +228,7 @@ private slots:
         QCOMPARE(figure(dialog, "Facets"), QString("-"));
 
         // Opening the file again checks it again, under progress, to the end.
-        openModel(window, bigPath);
+        QVERIFY(openThroughFileMenu(window, bigPath));
         QCOMPARE(figure(dialog, "Facets"), QString::number(2 * squares));
         QCOMPARE(figure(dialog, "Open edges"), QString::number(2 * (1000 + squares / 1000)));
     }

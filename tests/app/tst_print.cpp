@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "ModalAnswers.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -55,7 +56,7 @@ private slots:
     void printsOnePage()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QTemporaryDir dir;
         const QString fileName = dir.filePath("view.pdf");
         QPrinter printer(QPrinter::HighResolution);
@@ -76,7 +77,7 @@ private slots:
     void printSettings()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         window.setWindowTitle("Corvana v10 - model.stl[*]");
         QMarginsF margins;
         QString docName;
@@ -106,7 +107,7 @@ private slots:
     void previewShowsOnePage()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         int pages = 0;
         QMarginsF margins;
         int dpiX = 0;
@@ -126,7 +127,7 @@ private slots:
     void copyPutsTheViewOnTheClipboard()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QApplication::clipboard()->clear();
         command(window, "Copy")->trigger();
         const QImage image = QApplication::clipboard()->image();
@@ -134,12 +135,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestPrint test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestPrint)
 #include "tst_print.moc"

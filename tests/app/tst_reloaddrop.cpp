@@ -13,6 +13,7 @@
 
 #include "ModalAnswers.h"
 #include "StlFixture.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -168,7 +169,7 @@ private slots:
         QFETCH(QStringList, urls);
         QFETCH(QString, opened);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(dropFiles(window, {trianglePath}));
         QTRY_COMPARE(window.windowTitle(), title(trianglePath));
 
@@ -180,7 +181,8 @@ private slots:
         mime.setText(QStringLiteral("cube.stl"));
         QCOMPARE(drop(window, mime), !opened.isEmpty());
         if (opened.isEmpty()) {
-            QTest::qWait(50);
+            // A drop that opens posts the load; nothing is posted once the queue is empty.
+            drainEvents();
             QCOMPARE(window.windowTitle(), title(trianglePath));
             QCOMPARE(model(window)->triangleCount(), 1);
             return;
@@ -202,7 +204,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, opened);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(openCube(window, "changed.stl"));
         window.setWindowModified(true);
 
@@ -219,7 +221,7 @@ private slots:
     void reloadReadsTheFileAgainAndKeepsTheView()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         QVERIFY(openCube(window, "rewritten.stl"));
@@ -261,7 +263,7 @@ private slots:
     void cutFileIsShownInTheStatusBar()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         const QString path = dir.filePath("cut.stl");
         QVERIFY(StlFixture::writeFile(path, cubeBytes.left(cubeBytes.size() - 5 * 50 - 20)));
         QVERIFY(dropFiles(window, {path}));
@@ -292,7 +294,7 @@ private slots:
         QFETCH(int, triangles);
         QFETCH(bool, modified);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(openCube(window, "asked.stl"));
         QVERIFY(StlFixture::writeFile(dir.filePath("asked.stl"), triangleBytes));
         window.setWindowModified(true);
@@ -308,7 +310,7 @@ private slots:
     void reloadOfAVanishedFileKeepsTheModel()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(openCube(window, "vanished.stl"));
         const QString path = dir.filePath("vanished.stl");
         QVERIFY(QFile::remove(path));
@@ -337,7 +339,7 @@ private slots:
     {
         QFETCH(bool, cancel);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QVERIFY(openCube(window, "long.stl"));
         const QString path = dir.filePath("long.stl");
         QVERIFY(StlFixture::writeFile(path, triangleBytes));
@@ -358,7 +360,7 @@ private slots:
     void quickLoadShowsNoProgress()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         ProgressWatch watch(false);
         QVERIFY(openCube(window, "quick.stl"));
         command(window, "Reload")->trigger();
@@ -369,22 +371,15 @@ private slots:
     void reloadWithoutAFileDoesNothing()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         ModalAnswers answers({});
         command(window, "Reload")->trigger();
-        QTest::qWait(50);
+        drainEvents();
         QVERIFY(answers.seen.isEmpty());
         QVERIFY(!model(window)->isLoaded());
         QVERIFY(window.windowTitle().isEmpty());
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestReloadDrop test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestReloadDrop)
 #include "tst_reloaddrop.moc"

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "view/QtWidgetGLStl.h"
 
+#include "WidgetTestMain.h"
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -96,11 +97,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    TestScreenFit test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestScreenFit)
 #include "tst_screenfit.moc"

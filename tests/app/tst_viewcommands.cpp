@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "StlFixture.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 #include "ui/Shapes.h"
 
@@ -153,7 +154,7 @@ private slots:
         QFETCH(QVector3D, right);
         QFETCH(QVector3D, up);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         QtWidgetGLStl *gl = view(window);
@@ -202,7 +203,7 @@ private slots:
         QFETCH(int, apexSide);
         QFETCH(bool, orthographic);
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QtWidgetGLStl *gl = view(window);
         if (orthographic)
             command(window, "Orthographic")->trigger();
@@ -245,7 +246,7 @@ private slots:
     void orthographicZoomsAndPans()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QtWidgetGLStl *gl = view(window);
         gl->setBackgroundTop(Qt::black);
         gl->setBackgroundBottom(Qt::black);
@@ -302,7 +303,7 @@ private slots:
     void fitUndoesZoom()
     {
         MainWindow window;
-        showWindow(window);
+        QVERIFY(showWindow(window));
         QtWidgetGLStl *gl = view(window);
         QVERIFY(gl->item()->loadFile(pyramidPath));
         command(window, "Isometric")->trigger();
@@ -317,12 +318,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    MainWindow::prepareApplication();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestViewCommands test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestViewCommands)
 #include "tst_viewcommands.moc"

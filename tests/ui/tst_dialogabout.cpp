@@ -1,5 +1,6 @@
 #include "dialogs/QtDialogAbout.h"
 
+#include "WidgetTestMain.h"
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -38,11 +39,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana v10"));
-    TestDialogAbout test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestDialogAbout)
 #include "tst_dialogabout.moc"

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "WidgetTestMain.h"
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -444,12 +445,5 @@ void TestDialogMaterial::failedSaveIsReported()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-int main(int argc, char **argv)
-{
-    QtWidgetGL::prepareApplication();
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
-    TestDialogMaterial test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestDialogMaterial)
 #include "tst_dialogmaterial.moc"

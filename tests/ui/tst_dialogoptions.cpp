@@ -3,6 +3,7 @@
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtPushButtonColor.h"
 
+#include "WidgetTestMain.h"
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QPointer>
@@ -104,11 +105,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QtWidgetGL::prepareApplication();
-    QApplication app(argc, argv);
-    TestDialogOptions test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestDialogOptions)
 #include "tst_dialogoptions.moc"

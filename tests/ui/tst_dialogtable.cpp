@@ -9,6 +9,7 @@
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtTableStl.h"
 
+#include "WidgetTestMain.h"
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
@@ -563,12 +564,5 @@ void TestDialogTable::shrunkModelBeforeRefreshDrawsBlank()
     QCOMPARE(table.model()->rowCount(), 1);
 }
 
-int main(int argc, char **argv)
-{
-    QtWidgetGL::prepareApplication();
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
-    TestDialogTable test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestDialogTable)
 #include "tst_dialogtable.moc"

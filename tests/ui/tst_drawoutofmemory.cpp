@@ -5,6 +5,7 @@
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
+#include "WidgetTestMain.h"
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -135,11 +136,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QtWidgetGL::prepareApplication();
-    QApplication app(argc, argv);
-    TestDrawOutOfMemory test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestDrawOutOfMemory)
 #include "tst_drawoutofmemory.moc"

@@ -10,6 +10,7 @@
 
 #include <GL/glu.h>
 
+#include "WidgetTestMain.h"
 #include <cmath>
 
 namespace {
@@ -395,11 +396,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QtWidgetGL::prepareApplication();
-    QApplication app(argc, argv);
-    TestMeasure test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestMeasure)
 #include "tst_measure.moc"

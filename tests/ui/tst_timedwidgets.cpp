@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -45,6 +46,12 @@ public:
     }
 };
 
+// The widget's countdown: with it idle and the focus kept, nothing more can be reported.
+QTimer *countdown(QWidget *widget)
+{
+    return widget->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void wheel(QWidget *widget, int steps)
 {
     const QPoint at = widget->rect().center();
@@ -67,18 +74,23 @@ private slots:
         QSignalSpy spy(form.field, &QtLineEditFloat::valueTimed);
         QElapsedTimer clock;
         QTest::keyClick(form.field, Qt::Key_1);
-        // Keys closer than the countdown keep restarting it.
-        QTest::keyPress(form.field, Qt::Key_2, Qt::NoModifier, 60);
-        clock.start();
-        QTest::keyRelease(form.field, Qt::Key_2);
+        QTimer *timer = countdown(form.field);
+        QVERIFY(timer->isActive());
+        // Half the countdown goes by. Timers fire only in the event loop, which does not run
+        // between this check and the next key.
+        QVERIFY(QTest::qWaitFor([timer] { return timer->remainingTime() <= 50; }, 1000));
         QCOMPARE(spy.count(), 0);
+        // A key closer than the countdown starts it again.
+        QTest::keyClick(form.field, Qt::Key_2);
+        clock.start();
+        QVERIFY(timer->remainingTime() > 50);
         QVERIFY(spy.wait(1000));
         // Counted from the first key it would come 40 ms after the second; Qt lets a coarse
         // timer fire up to 5 % early.
         QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toFloat(), 12.0f);
-        QVERIFY(!spy.wait(300));
+        QVERIFY(!timer->isActive());
     }
 
     void typedTextIsEmittedAsValue_data()
@@ -154,7 +166,8 @@ private slots:
         QSignalSpy spy(form.field, &QtLineEditFloat::valueTimed);
         form.field->setValue(value);
         QCOMPARE(form.field->text(), shown);
-        QVERIFY(!spy.wait(200));
+        QVERIFY(!countdown(form.field)->isActive());
+        QCOMPARE(spy.count(), 0);
     }
 
     void focusLossEmitsAtOnceWhenChanged()
@@ -174,7 +187,7 @@ private slots:
         form.field->setFocus();
         QTRY_VERIFY(form.field->hasFocus());
         form.other->setFocus();
-        QVERIFY(!spy.wait(200));
+        QVERIFY(!countdown(form.field)->isActive());
         QCOMPARE(spy.count(), 2);
     }
 
@@ -185,7 +198,7 @@ private slots:
         form.field->setValue(3.5f);
         QSignalSpy spy(form.field, &QtLineEditFloat::valueTimed);
         QTest::keyClick(form.field, Qt::Key_Left);
-        QTest::keyClick(form.field, Qt::Key_Home, Qt::NoModifier, 60);
+        QTest::keyClick(form.field, Qt::Key_Home);
         QVERIFY(spy.wait(1000));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toFloat(), 3.5f);
@@ -211,7 +224,7 @@ private slots:
         QTest::keyClicks(form.field, "20");
         QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(0).toInt(), 20);
-        QVERIFY(!spy.wait(200));
+        QVERIFY(!countdown(form.field)->isActive());
     }
 
     void spinBoxReturnEmitsAtOnce()
@@ -226,7 +239,7 @@ private slots:
         QTest::keyClick(form.field, Qt::Key_Return);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), 20);
-        QVERIFY(!spy.wait(200));
+        QVERIFY(!countdown(form.field)->isActive());
     }
 
     void spinBoxArrowClicksWaitForFocusLoss()
@@ -239,7 +252,8 @@ private slots:
         QTest::mouseClick(form.field, Qt::LeftButton, Qt::NoModifier, form.field->upArrow());
         QCOMPARE(form.field->value(), 6);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(!spy.wait(250));
+        QVERIFY(!countdown(form.field)->isActive());
+        QCOMPARE(spy.count(), 0);
         form.other->setFocus();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), 6);

@@ -10,6 +10,7 @@
 #include "widgets/QtLineEditFloat.h"
 #include "widgets/QtSpinBox.h"
 
+#include "WidgetTestMain.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -296,7 +297,10 @@ private slots:
         QSignalSpy timed(spinBox, &QtSpinBox::valueTimed);
         type(spinBox, "20");
         QVERIFY(timed.wait(1000));
-        QVERIFY(!QTest::qWaitFor([&] { return dialog->windowTitle() != "Slice"; }, 300));
+        // A re-slice would be posted by the report.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Slice"));
 
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Home);
@@ -443,11 +447,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QtWidgetGL::prepareApplication();
-    QApplication app(argc, argv);
-    TestToolDialogs test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestToolDialogs)
 #include "tst_tooldialogs.moc"

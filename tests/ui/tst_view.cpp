@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "WidgetTestMain.h"
 #include <cmath>
 #include <limits>
 
@@ -929,11 +930,14 @@ private slots:
             QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, view.rect().center());
             QCOMPARE(view.measurement().pointCount(), 1);
         }
-        QTest::qWait(300);
+        // The view looks for changes at every tick of its timer: count ticks, not time.
+        auto *timer = view.findChild<QTimer *>();
+        QVERIFY(timer);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 3 && view.frames > 0);
         const int settled = view.frames;
-        QVERIFY(settled > 0);
-        // Several ticks go by.
-        QTest::qWait(300);
+        ticks.clear();
+        QTRY_VERIFY(ticks.count() >= 3);
         QCOMPARE(view.frames, settled);
         switch (change) {
         case 0:
@@ -1116,11 +1120,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QtWidgetGL::prepareApplication();
-    QApplication app(argc, argv);
-    TestView test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANA_WIDGET_TEST_MAIN(TestView)
 #include "tst_view.moc"
