@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "PixelProbe.h"
+
 #include <GL/glu.h>
 
 #include "WidgetTestMain.h"
@@ -57,42 +59,6 @@ private:
 
 const QColor flat(0, 0, 128);
 const QColor lineColor(255, 214, 0);
-
-bool near(QRgb pixel, const QColor &expected, int tol = 3)
-{
-    return std::abs(qRed(pixel) - expected.red()) <= tol &&
-           std::abs(qGreen(pixel) - expected.green()) <= tol &&
-           std::abs(qBlue(pixel) - expected.blue()) <= tol;
-}
-
-QString outputDir()
-{
-    const QString dir = qEnvironmentVariable("CORVANA_TEST_OUTPUT", QDir::tempPath());
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Keeps a frame next to the test log so it can be looked at.
-void keep(const QImage &image, const char *name)
-{
-    image.save(QStringLiteral("%1/measure-%2-%3.png")
-                   .arg(outputDir(), QTest::currentTestFunction())
-                   .arg(name));
-}
-
-#define PROBE(image, pos, expected, tol)                                                           \
-    do {                                                                                           \
-        const QRgb probed = (image).pixel(pos);                                                    \
-        if (!near(probed, (expected), (tol))) {                                                    \
-            keep((image), "failed");                                                               \
-            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is (%3, %4, %5)")                      \
-                                 .arg((pos).x())                                                   \
-                                 .arg((pos).y())                                                   \
-                                 .arg(qRed(probed))                                                \
-                                 .arg(qGreen(probed))                                              \
-                                 .arg(qBlue(probed))));                                            \
-        }                                                                                          \
-    } while (false)
 
 QVector3D toVector(const Vec3d &v)
 {
@@ -264,7 +230,7 @@ private slots:
         const QPointF centre = view.project((lo + hi) / 2);
         const QPoint corner(centre.x() < view.width() / 2 ? view.width() - 3 : 2,
                             centre.y() < view.height() / 2 ? view.height() - 3 : 2);
-        PROBE(frame, corner, flat, 3);
+        PROBE(frame, corner.x(), corner.y(), flat);
         const Vec3d before = view.measurement().point(0);
         click(view, corner);
         QCOMPARE(view.measurement().pointCount(), 1);
@@ -321,15 +287,15 @@ private slots:
         const QVector3D b = toVector(view.measurement().point(1));
         for (const float t : {0.3f, 0.5f, 0.7f}) {
             const QPoint at = pixelOf(view.project(a + (b - a) * t));
-            PROBE(image, at, lineColor, 3);
+            PROBE(image, at.x(), at.y(), lineColor);
             QVERIFY(!near(empty.pixel(at), lineColor, 40));
         }
         // Dark under the label, with light letters on it.
         const int x = view.logicalDpiX() / 4;
         const int y = view.logicalDpiY() / 4;
         const QColor shaded(0, 0, int(std::lround(128 * (1 - 170 / 255.0))));
-        PROBE(image, QPoint(x + 1, y + 1), shaded, 3);
-        PROBE(empty, QPoint(x + 1, y + 1), flat, 3);
+        PROBE(image, x + 1, y + 1, shaded);
+        PROBE(empty, x + 1, y + 1, flat);
         int letters = 0;
         for (int j = y; j < y + 20; ++j)
             for (int i = x; i < x + 200; ++i)
@@ -339,9 +305,9 @@ private slots:
         QTest::keyClick(&view, Qt::Key_Escape);
         QCOMPARE(view.measurement().pointCount(), 0);
         const QImage cleared = view.grabFramebuffer();
-        PROBE(cleared, pixelOf(view.project(a + (b - a) * 0.5f)),
-              QColor(empty.pixel(pixelOf(view.project(a + (b - a) * 0.5f)))), 3);
-        PROBE(cleared, QPoint(x + 1, y + 1), flat, 3);
+        const QPoint lineMiddle = pixelOf(view.project(a + (b - a) * 0.5f));
+        PROBE(cleared, lineMiddle.x(), lineMiddle.y(), QColor(empty.pixel(lineMiddle)));
+        PROBE(cleared, x + 1, y + 1, flat);
     }
 
     // A drag still turns and pans the view in measuring mode and picks nothing; a press that
