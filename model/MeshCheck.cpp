@@ -388,7 +388,10 @@ public:
     MeshProblems &found() { return m_found; }
 
 private:
-    const unsigned char *record(size_t i) const { return m_records + StlLayout::facetBytes * qint64(i); }
+    const unsigned char *record(size_t i) const
+    {
+        return m_records + StlLayout::facetBytes * qint64(i);
+    }
     // The vertex of facet f that is neither low nor high.
     std::uint32_t third(std::uint32_t f, std::uint32_t low, std::uint32_t high) const
     {
