@@ -120,7 +120,10 @@ void QtWidgetGLStl::paintGL()
     applyProjection();
     applyLights();
     applyCamera(viewZ, viewX, distance);
-    itemStl->draw(eyePosition());
+    // Blending sorts by the distance from the eye; a parallel view's depth runs along its
+    // axis, which distances from a point far back along it follow.
+    const float far = 100.0f * std::max(distance, float(sceneRadius()));
+    itemStl->draw(isOrthographic() ? far * viewZ : eyePosition());
     const QString drawError = itemStl->drawError();
     if (drawError != lastDrawError) {
         lastDrawError = drawError;
