@@ -9,6 +9,18 @@ QtToolBar::QtToolBar(const QString &title, QWidget *parent) : QToolBar(title, pa
     QFont font = label->font();
     font.setWeight(QFont::Bold);
     label->setFont(font);
-    addWidget(label);
-    addSeparator();
+    caption = addWidget(label);
+    captionSeparator = addSeparator();
+}
+
+void QtToolBar::setCompact(bool compact)
+{
+    if (compact == compactShown)
+        return;
+    if (compact)
+        fullStyle = toolButtonStyle();
+    compactShown = compact;
+    setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : fullStyle);
+    caption->setVisible(!compact);
+    captionSeparator->setVisible(!compact);
 }

@@ -1,5 +1,7 @@
 #include "dialogs/QtDialog.h"
 
+#include "view/ScreenRoom.h"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -84,8 +87,31 @@ QPushButton *QtDialog::addCancelButton()
 void QtDialog::fixSize()
 {
     adjustSize();
-    setFixedHeight(height());
-    setFixedWidth(width());
+    const QSize room = roomOnScreen(*this, size());
+    if (width() > room.width() || height() > room.height())
+        scrollFields(room);
+    setFixedSize(size());
+}
+
+void QtDialog::scrollFields(const QSize &room)
+{
+    const QSize around = size() - groupBox->size();
+    const QSize fields = groupBox->sizeHint();
+    auto *scrollArea = new QScrollArea(this);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    layout()->replaceWidget(groupBox, scrollArea);
+    scrollArea->setWidget(groupBox);
+    const QSize most = (room - around).expandedTo(QSize(0, 0));
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea);
+    // A scroll bar along one side takes room from the other.
+    QSize shown = fields;
+    if (shown.height() > most.height())
+        shown.rwidth() += bar;
+    if (shown.width() > most.width())
+        shown.rheight() += bar;
+    scrollArea->setMinimumSize(shown.boundedTo(most));
+    adjustSize();
 }
 
 void QtDialog::showEvent(QShowEvent *event)

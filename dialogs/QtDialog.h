@@ -16,7 +16,8 @@ class QtDialog : public QDialog
 public:
     explicit QtDialog(QWidget *parent = nullptr);
 
-    // Pins the window to the size its layout asks for, so the user cannot resize it.
+    // Pins the window to the size its layout asks for, so the user cannot resize it; on a
+    // screen too small for that the fields scroll, the buttons staying in reach.
     void fixSize();
 
 protected slots:
@@ -30,6 +31,9 @@ protected:
     virtual QWidget *firstFocus() const;
     // Adds the standard Cancel button with the style's icon; the caller connects it.
     QPushButton *addCancelButton();
+
+    // Puts the group box into a scroll area no larger than the room on the screen leaves.
+    void scrollFields(const QSize &room);
 
     QPushButton *dialogButtonOk;
     QDialogButtonBox *dialogButtonBox;

@@ -7,6 +7,7 @@
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
 #include "view/QtWidgetGLStl.h"
+#include "view/ScreenRoom.h"
 #include "widgets/QtTableStl.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <new>
 
@@ -75,15 +75,7 @@ QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
 
 void QtDialogTable::openWideEnough()
 {
-    QSize size = sizeHint();
-    if (const QScreen *screen = this->screen()) {
-        // Room for the window frame too, which the main window's frame measures.
-        QSize room = screen->availableGeometry().size();
-        if (const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr)
-            room -= window->frameGeometry().size() - window->size();
-        size = size.boundedTo(room);
-    }
-    resize(size);
+    resize(sizeHint().boundedTo(roomOnScreen(*this, size())));
 }
 
 QtDialogTable::~QtDialogTable()

@@ -1,9 +1,18 @@
+#include "StlFixture.h"
+#include "WidgetTestMain.h"
+#include "WindowDriver.h"
 #include "app/MainWindow.h"
+#include "item/QvItemGLStl.h"
 #include "view/QtWidgetGLStl.h"
 
-#include "WidgetTestMain.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -94,6 +103,78 @@ private slots:
             QCOMPARE(view->minimumSizeHint(), inches);
         else
             QVERIFY(view->minimumSizeHint().height() < inches.height());
+    }
+
+    // Every tool dialog of the window fits the available screen, with its buttons on it. This
+    // runs scaled as well, where some dialogs are taller than the screen and scroll.
+    void dialogsFitTheScreen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cube.stl"));
+        QVERIFY(StlFixture::writeStl(path, StlFixture::unitCube()));
+        MainWindow window;
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.view()->item()->loadFile(path));
+        const QSize room = available(window);
+        const QList<QPair<QString, int>> opening = {
+            {"File data...", 0}, {"Mesh check...", 0}, {"Rotate...", 0},  {"Scale...", 0},
+            {"Slice...", 0},     {"Scientific...", 0}, {"Options...", 0}, {"Customize...", 0},
+            {"About...", 0},     {"Controls", 0}};
+        for (const auto &[text, occurrence] : opening) {
+            const QList<QDialog *> before = window.findChildren<QDialog *>();
+            QAction *action = command(window, text, occurrence);
+            QVERIFY2(action, qPrintable(text));
+            // A modal dialog runs its own loop: it is looked at, and closed, from there.
+            QPointer<QDialog> dialog;
+            bool seen = false;
+            QString problem;
+            QTimer::singleShot(0, &window, [&] {
+                for (QDialog *candidate : window.findChildren<QDialog *>())
+                    if (!before.contains(candidate) && candidate->isVisible())
+                        dialog = candidate;
+                if (!dialog)
+                    return;
+                seen = true;
+                const QSize size = dialog->size() + frame(*dialog);
+                if (size.width() > room.width() || size.height() > room.height())
+                    problem = describe(size) + " on " + describe(room);
+                const auto boxes =
+                    dialog->findChildren<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+                for (const QDialogButtonBox *box : boxes) {
+                    for (const QAbstractButton *button : box->buttons()) {
+                        const QRect at(button->mapTo(dialog, QPoint()), button->size());
+                        if (!dialog->rect().contains(at))
+                            problem += " " + button->text() + " outside";
+                    }
+                }
+                dialog->close();
+            });
+            action->trigger();
+            QTRY_VERIFY2(seen, qPrintable(text));
+            QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+            QVERIFY2(problem.isEmpty(), qPrintable(text + ": " + problem));
+        }
+    }
+
+    // The tool bars leave the view most of the window's height, on a small screen as on a
+    // scaled one.
+    void viewKeepsMostOfTheHeight()
+    {
+        MainWindow window;
+        // As a window manager maximises it; without one, showMaximized leaves the size alone.
+        const QSize room =
+            available(window) -
+            QSize(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Once shown, when the view has let its minimum give way to the screen.
+        window.resize(room);
+        QTRY_COMPARE(window.size(), room);
+        const QWidget *view = window.view();
+        QTRY_VERIFY2(
+            view->height() * 10 >= window.height() * 6,
+            qPrintable(QStringLiteral("%1 of %2").arg(view->height()).arg(window.height())));
     }
 };
 
