@@ -72,6 +72,19 @@ bool FileStl::loadLocal(const QByteArray &localName, QString *error, Progress *p
         progress->setRunning(true);
     Image image;
     const QString fileName = QFile::decodeName(localName);
+    const FileKind kind = fileKindOf(fileName);
+    if (kind != FileKind::Stl) {
+        QString unit;
+        if (importMesh(localName, kind, image, unit, error, progress) &&
+            parse(image, fileName, error, progress, true)) {
+            m_kind = kind;
+            m_unit = unit;
+            return true;
+        }
+        if (progress)
+            progress->setRunning(false);
+        return false;
+    }
     if (read(localName, escapeText(localName), maxFileSize, image, error, stage(progress, 0, 50)) &&
         parse(image, fileName, error, progress))
         return true;
@@ -96,13 +109,14 @@ bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &
     return parse(image, fileName, error);
 }
 
-bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progress *progress)
+bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progress *progress,
+                    bool imported)
 {
     // Counted in facets of the binary layout, which text never has fewer bytes than.
     qint64 needed = image.size + image.size / facetBytes * bytesPerFacet;
     try {
         FileStl next;
-        if (!parseInto(next, image, fileName, error, progress, needed))
+        if (!parseInto(next, image, fileName, error, progress, needed, imported))
             return false;
         *this = std::move(next);
         return true;
@@ -114,9 +128,9 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
 }
 
 bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QString *error,
-                        Progress *progress, qint64 &needed) const
+                        Progress *progress, qint64 &needed, bool imported) const
 {
-    const bool text = isText(image);
+    const bool text = !imported && isText(image);
     const bool binary = !text && image.size >= firstFacet &&
                         fileSize(declaredCount(image.bytes.get(), image.size)) == image.size;
     int built = 50;
@@ -130,7 +144,7 @@ bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QS
             return false;
         }
     }
-    const bool ascii = text || (!binary && isAscii(image));
+    const bool ascii = !imported && (text || (!binary && isAscii(image)));
     if (ascii) {
         Image imported;
         if (!importAscii(image, imported, fileName, error, stage(progress, 50, 90)))

@@ -2,6 +2,7 @@
 
 #include "model/CHash.h"
 #include "model/ColorScale.h"
+#include "model/FileKind.h"
 #include "model/Progress.h"
 #include "model/SliceStl.h"
 #include "model/TriangleStl.h"
@@ -30,7 +31,9 @@ public:
 
     // Reads, then parses; on failure the model is unchanged and *error says why. progress, if
     // given, hears how far the load has got and can stop it until the new model replaces the
-    // old one; what follows (the recompute) runs after its setRunning(false).
+    // old one; what follows (the recompute) runs after its setRunning(false). A 3MF, OBJ, PLY
+    // or OFF file, told by its name, becomes the binary STL image of its triangles, with a
+    // header of 80 spaces and facet normals from the vertex order.
     [[nodiscard]] bool load(const QString &fileName, QString *error = nullptr,
                             Progress *progress = nullptr);
     // The same for a name as the file system holds it, whose bytes need not be valid UTF-8 and
@@ -44,6 +47,12 @@ public:
     // Empty unless the last load found something amiss that did not stop it (a binary file
     // cut short); then the message to show.
     QString loadWarning() const { return m_loadWarning; }
+
+    // What the current model was read from; Save writes binary STL whatever it was.
+    FileKind kind() const { return m_kind; }
+    // The unit a 3MF file names for its coordinates ("millimeter", "inch", ...), which are
+    // kept as stored; empty for the other kinds.
+    QString unit() const { return m_unit; }
 
     QString header() const;
     // The header's bytes up to its first zero byte, as they are in the file.
@@ -158,11 +167,17 @@ public:
 private:
     // Turns image into the binary layout (importing ASCII text), builds its triangles and
     // makes both current; nothing changes on failure, running out of memory included.
+    // An image importMesh built is binary whatever its bytes look like.
     [[nodiscard]] bool parse(Image &image, const QString &fileName, QString *error,
-                             Progress *progress = nullptr);
+                             Progress *progress = nullptr, bool imported = false);
     // parse's work, building the new model in next; needed follows the bytes it will take.
     [[nodiscard]] bool parseInto(FileStl &next, Image &image, const QString &fileName,
-                                 QString *error, Progress *progress, qint64 &needed) const;
+                                 QString *error, Progress *progress, qint64 &needed,
+                                 bool imported) const;
+    // Runs corvana-reader on a file of another kind and builds the binary image of the
+    // triangles it sends; unit gets the file's unit.
+    [[nodiscard]] static bool importMesh(const QByteArray &localName, FileKind kind, Image &image,
+                                         QString &unit, QString *error, Progress *progress);
     // Brings every derived value up to date after the geometry changed.
     void recompute();
     // slice's work; false when memory ran out. needed follows the bytes it will take.
@@ -198,6 +213,8 @@ private:
     QVector3D m_minimum;
     QVector3D m_range;
     int m_valueMode = ValueRangeZ;
+    FileKind m_kind = FileKind::Stl;
+    QString m_unit;
     std::vector<TriangleStl> m_triangles;
     // Three per triangle once smoothed, empty before.
     std::vector<QVector3D> m_vertexNormals;

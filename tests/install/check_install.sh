@@ -27,7 +27,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 sizes=(16 24 32 48 64 128 256)
 expected=(
-    bin/corvana bin/corvana-info
+    bin/corvana bin/corvana-info libexec/corvana/corvana-reader
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
     share/man/man1/corvana.1.gz share/man/man1/corvana-info.1.gz
     share/doc/corvana/copyright share/doc/corvana/changelog.gz
@@ -41,7 +41,7 @@ if [ "$installed" != "$wanted" ]; then
     fail "the installed tree differs from the expected one:"
     diff <(echo "$wanted") <(echo "$installed") >&2 || true
 fi
-for program in bin/corvana bin/corvana-info; do
+for program in bin/corvana bin/corvana-info libexec/corvana/corvana-reader; do
     [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 
@@ -114,6 +114,14 @@ if [ -x "$info" ]; then
     case $output in
     *'"triangles":1'*'"maximum":[1,1,0]'* | *'"maximum":[1,1,0]'*'"triangles":1'*) ;;
     *) fail "the installed corvana-info printed: $output" ;;
+    esac
+    # The same triangle as OFF, read by the installed corvana-reader.
+    printf 'OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n' >"$prefix/triangle.off"
+    output=$("$info" "$prefix/triangle.off") ||
+        fail "the installed corvana-info fails on a triangle in OFF"
+    case $output in
+    *'"kind":"off"'*'"maximum":[1,1,0]'*'"triangles":1'*) ;;
+    *) fail "the installed corvana-info printed for OFF: $output" ;;
     esac
 fi
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The kinds of file a model is read from. STL is read by the model itself; the others by a
+// library in a process of its own (corvana-reader), as the same triangle list.
+enum class FileKind
+{
+    Stl,
+    ThreeMf,
+    Obj,
+    Ply,
+    Off
+};
+
+// The kind a file name's extension says, in any case; STL for every other name.
+FileKind fileKindOf(const QString &fileName);
+// "stl", "3mf", "obj", "ply" or "off", as corvana-info prints it and corvana-reader takes it.
+QString fileKindName(FileKind kind);

@@ -1,0 +1,277 @@
+#include "model/FileCheck.h"
+#include "model/FileStl.h"
+#include "model/StlLayout.h"
+#include "model/TextEscape.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using StlLayout::facetBytes;
+using StlLayout::firstFacet;
+
+const qint64 bytesPerTriangle = 36;
+// How the reader ends: refused with a message, or out of memory.
+const int exitRefused = 1;
+const int exitMemory = 2;
+
+QString shown(const QString &fileName)
+{
+    return escapeText(QDir::toNativeSeparators(fileName));
+}
+
+QString kindLabel(FileKind kind)
+{
+    return fileKindName(kind).toUpper();
+}
+
+// The installed reader beside the program's prefix; a program in the build tree runs the one
+// built there.
+QString readerProgram()
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString dir = QFileInfo(program).absolutePath();
+    const QString installed = QDir::cleanPath(dir + QStringLiteral("/" CORVANA_READER_INSTALLED));
+    if (QFileInfo(installed).isExecutable())
+        return installed;
+    const QString build = QDir::cleanPath(QStringLiteral(CORVANA_BUILD_DIR));
+    if (dir.startsWith(build + QLatin1Char('/')))
+        return QStringLiteral(CORVANA_READER_BUILT);
+    return installed;
+}
+
+// The memory the reader may take, which is what a file it ran out on needed at least.
+qint64 readerMemory()
+{
+    return qint64(sysconf(_SC_PHYS_PAGES)) / 4 * 3 * qint64(sysconf(_SC_PAGESIZE));
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int fd;
+};
+
+// What comes down the reader's standard output, taken apart as it arrives.
+struct Stream
+{
+    QByteArray head;
+    QString unit;
+    qint64 count = -1;
+    qint64 received = 0;
+};
+
+} // namespace
+
+bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &image, QString &unit,
+                         QString *error, Progress *progress)
+{
+    const QString fileName = QFile::decodeName(localName);
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("Cannot load \"%1\": %2.").arg(shown(fileName), reason);
+        return false;
+    };
+    QString reason;
+    if (!checkRegularFile(localName, &reason))
+        return fail(reason);
+    // Opened here as a load of STL opens it, so that both say alike why it cannot be.
+    const int probe = ::open(localName.constData(), O_RDONLY | O_CLOEXEC);
+    if (probe < 0) {
+        if (error)
+            *error = QStringLiteral("Cannot open \"%1\": %2.")
+                         .arg(shown(fileName), qt_error_string(errno));
+        return false;
+    }
+    ::close(probe);
+
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return fail(qt_error_string(errno));
+    Descriptor outRead(out[0]), outWrite(out[1]);
+    if (::pipe2(err, O_CLOEXEC) != 0)
+        return fail(qt_error_string(errno));
+    Descriptor errRead(err[0]), errWrite(err[1]);
+
+    const QByteArray program = QFile::encodeName(readerProgram());
+    const QByteArray kindArgument = fileKindName(kind).toLatin1();
+    char *argv[] = {const_cast<char *>(program.constData()),
+                    const_cast<char *>(kindArgument.constData()),
+                    const_cast<char *>(localName.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outWrite.fd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errWrite.fd, STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return fail(
+            QStringLiteral("the %1 reader \"%2\" cannot be started: %3")
+                .arg(kindLabel(kind), shown(QFile::decodeName(program)), qt_error_string(spawned)));
+    outWrite.reset();
+    errWrite.reset();
+
+    Stream stream;
+    QByteArray messages;
+    bool stopped = false;
+    bool outOfMemory = false;
+    qint64 needed = 0;
+    unsigned char *vertices = nullptr;
+    std::vector<char> block(size_t(1) << 16);
+    while (outRead.fd >= 0 || errRead.fd >= 0) {
+        if (progress && progress->isStopped()) {
+            stopped = true;
+            break;
+        }
+        pollfd fds[2] = {{outRead.fd, POLLIN, 0}, {errRead.fd, POLLIN, 0}};
+        if (::poll(fds, 2, 100) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (errRead.fd >= 0 && fds[1].revents) {
+            const ssize_t n = ::read(errRead.fd, block.data(), block.size());
+            if (n > 0 && messages.size() < (1 << 16))
+                messages.append(block.data(), int(n));
+            else if (n <= 0 && !(n < 0 && errno == EINTR))
+                errRead.reset();
+        }
+        if (outRead.fd < 0 || !fds[0].revents)
+            continue;
+        const ssize_t n = ::read(outRead.fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            outRead.reset();
+            continue;
+        }
+        const char *p = block.data();
+        const char *end = p + n;
+        if (stream.count < 0) {
+            const int used = int(qMin<qint64>(end - p, 1 << 20));
+            stream.head.append(p, used);
+            p += used;
+            const QByteArray &h = stream.head;
+            if (h.size() < 8)
+                continue;
+            const qint64 unitBytes = qFromLittleEndian<quint32>(h.constData() + 4);
+            if (!h.startsWith("CVRM") || unitBytes > 256) {
+                stopped = true;
+                break;
+            }
+            if (h.size() < 16 + unitBytes)
+                continue;
+            stream.unit = QString::fromUtf8(h.constData() + 8, int(unitBytes));
+            stream.count = qint64(qFromLittleEndian<quint64>(h.constData() + 8 + unitBytes));
+            if (stream.count > INT_MAX) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                return fail(QStringLiteral("it holds %1 triangles, more than the %2 a model "
+                                           "can hold")
+                                .arg(stream.count)
+                                .arg(INT_MAX));
+            }
+            needed = StlLayout::fileSize(stream.count) * 2;
+            image.bytes = allocate(StlLayout::fileSize(stream.count));
+            if (!image.bytes) {
+                outOfMemory = true;
+                break;
+            }
+            image.size = StlLayout::fileSize(stream.count);
+            vertices = image.bytes.get();
+            p = h.constData() + 16 + unitBytes;
+            end = h.constData() + h.size();
+        }
+        // Nine floats a triangle go where the binary layout keeps its three vertices.
+        const qint64 total = stream.count * bytesPerTriangle;
+        while (p < end && stream.received < total) {
+            const qint64 triangle = stream.received / bytesPerTriangle;
+            const qint64 within = stream.received % bytesPerTriangle;
+            const qint64 take = qMin<qint64>(end - p, bytesPerTriangle - within);
+            std::memcpy(vertices + firstFacet + triangle * facetBytes + 12 + within, p,
+                        size_t(take));
+            p += take;
+            stream.received += take;
+        }
+        if (stream.head.size() > 0 && stream.count >= 0)
+            stream.head.clear();
+        if (progress && stream.count > 0)
+            progress->setValue(int(50 * stream.received / total));
+    }
+    if (stopped || outOfMemory)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (outOfMemory) {
+        if (error)
+            *error = notEnoughMemory(QStringLiteral("load \"%1\"").arg(shown(fileName)), needed);
+        return false;
+    }
+    if (stopped && progress && progress->isStopped()) {
+        if (error)
+            *error = QStringLiteral("Loading \"%1\" was cancelled.")
+                         .arg(QDir::toNativeSeparators(fileName));
+        return false;
+    }
+    const QString message =
+        escapeText(QString::fromUtf8(messages).section(QLatin1Char('\n'), 0, 0).trimmed())
+            .remove(QRegularExpression(QStringLiteral("[.\\s]+$")));
+    if (WIFSIGNALED(status))
+        return fail(QStringLiteral("the %1 reader stopped on it: %2")
+                        .arg(kindLabel(kind), QString::fromLocal8Bit(strsignal(WTERMSIG(status)))));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == exitMemory) {
+        if (error)
+            *error =
+                notEnoughMemory(QStringLiteral("load \"%1\"").arg(shown(fileName)), readerMemory());
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == exitRefused)
+        return fail(message.isEmpty() ? QStringLiteral("it is not a %1 file").arg(kindLabel(kind))
+                                      : message);
+    if (stopped || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || stream.count < 0 ||
+        stream.received != stream.count * bytesPerTriangle)
+        return fail(QStringLiteral("the %1 reader gave no model").arg(kindLabel(kind)));
+
+    unsigned char *bytes = image.bytes.get();
+    std::memset(bytes, ' ', StlLayout::headerBytes);
+    qToLittleEndian<quint32>(quint32(stream.count), bytes + StlLayout::countOffset);
+    for (qint64 i = 0; i < stream.count; ++i) {
+        unsigned char *facet = bytes + firstFacet + i * facetBytes;
+        writeVector(facet,
+                    TriangleStl::shadingNormalOf(QVector3D(), readVector(facet + 12),
+                                                 readVector(facet + 24), readVector(facet + 36)));
+        facet[StlLayout::attributeOffset] = 0;
+        facet[StlLayout::attributeOffset + 1] = 0;
+    }
+    unit = stream.unit;
+    return true;
+}

@@ -1,0 +1,243 @@
+#include "../MeshFormatFixture.h"
+#include "../StlFixture.h"
+#include "model/FileStl.h"
+#include "model/MeshCheck.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+using namespace MeshFormatFixture;
+
+namespace {
+
+struct Figures
+{
+    int triangles = 0;
+    QVector3D minimum, maximum, center;
+    float volume = 0;
+    MeshCheck check;
+};
+
+Figures figuresOf(const FileStl &model)
+{
+    Figures f{model.triangleCount(), model.minimum(), model.maximum(),
+              model.center(),        model.volume(),  MeshCheck()};
+    if (!checkMesh(model, f.check))
+        f.triangles = -1;
+    return f;
+}
+
+} // namespace
+
+class TestMeshFormats : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        return StlFixture::writeFile(path, bytes) ? path : QString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // The cube read from every kind is the cube read from STL, down to the mesh check; the
+    // header is blank and each facet normal follows its vertex order outwards.
+    void cubeInEveryKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("3mf") << "cube.3mf" << threeMf(triangleCube()) << "3mf"
+                             << "millimeter";
+        QTest::newRow("3mf in inches, upper-case extension")
+            << "inch.3MF" << threeMf(triangleCube(), "inch") << "3mf"
+            << "inch";
+        QTest::newRow("obj quads") << "quads.obj" << obj(quadCube()) << "obj"
+                                   << "";
+        QTest::newRow("obj triangles") << "triangles.obj" << obj(triangleCube()) << "obj"
+                                       << "";
+        QTest::newRow("ply ascii") << "ascii.ply" << ply(quadCube(), PlyFormat::Ascii) << "ply"
+                                   << "";
+        QTest::newRow("ply little-endian")
+            << "le.ply" << ply(quadCube(), PlyFormat::LittleEndian) << "ply"
+            << "";
+        QTest::newRow("ply big-endian")
+            << "be.ply" << ply(quadCube(), PlyFormat::BigEndian) << "ply"
+            << "";
+        QTest::newRow("off") << "cube.off" << off(quadCube()) << "off"
+                             << "";
+    }
+    void cubeInEveryKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(QString, unit);
+        FileStl stl;
+        QVERIFY(stl.load(write(
+            "cube.stl",
+            StlFixture::Binary{StlFixture::paddedHeader("cube"), StlFixture::unitCube(), {}, {}}
+                .bytes())));
+        const Figures expected = figuresOf(stl);
+
+        FileStl model;
+        QString error;
+        const QString path = write(name, bytes);
+        QVERIFY2(model.load(path, &error), qPrintable(error));
+        const Figures got = figuresOf(model);
+        QCOMPARE(got.triangles, expected.triangles);
+        QCOMPARE(got.minimum, expected.minimum);
+        QCOMPARE(got.maximum, expected.maximum);
+        QCOMPARE(got.center, expected.center);
+        QCOMPARE(got.volume, expected.volume);
+        QCOMPARE(got.check.shells, expected.check.shells);
+        QCOMPARE(got.check.edges, expected.check.edges);
+        QCOMPARE(got.check.openEdges, expected.check.openEdges);
+        QCOMPARE(got.check.inconsistentEdges, expected.check.inconsistentEdges);
+        QCOMPARE(got.check.degenerateFacets, expected.check.degenerateFacets);
+        QCOMPARE(got.check.area, expected.check.area);
+        QVERIFY(got.check.closed);
+
+        QCOMPARE(fileKindName(model.kind()), kind);
+        QCOMPARE(model.unit(), unit);
+        QCOMPARE(model.fileName(), path);
+        QCOMPARE(model.headerText(), QByteArray(80, ' '));
+        for (const TriangleStl &t : model.triangles()) {
+            const QVector3D n = t.normal();
+            QVERIFY(std::fabs(n.length() - 1.0f) < 1e-6f);
+            QVERIFY(QVector3D::dotProduct(n, t.centroid() - model.center()) > 0);
+        }
+        // A model from another kind saves as binary STL that reads back the same.
+        const QString saved = dir.filePath("saved.stl");
+        QVERIFY(model.write(saved, &error));
+        FileStl back;
+        QVERIFY(back.load(saved));
+        QCOMPARE(back.kind(), FileKind::Stl);
+        QCOMPARE(back.volume(), expected.volume);
+    }
+
+    // Polygons are split into triangles that cover them once, a concave one included, and
+    // every group is part of the model.
+    void objPolygonsGroupsNegativeIndices()
+    {
+        const QByteArray text = "g square\n"
+                                "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                "f 1 2 3 4\n"
+                                "g pentagon\n"
+                                "v 0 0 2\nv 4 0 2\nv 4 4 2\nv 2 1 2\nv 0 4 2\n"
+                                "f -5 -4 -3 -2 -1\n";
+        FileStl model;
+        QString error;
+        QVERIFY2(model.load(write("groups.obj", text), &error), qPrintable(error));
+        QCOMPARE(model.triangleCount(), 5);
+        QCOMPARE(model.minimum(), QVector3D(0, 0, 0));
+        QCOMPARE(model.maximum(), QVector3D(4, 4, 2));
+        MeshCheck check;
+        QVERIFY(checkMesh(model, check));
+        // The square's 1 and the concave pentagon's 10; a fan from its first corner gives 14.
+        QCOMPARE(check.area, 11.0);
+    }
+
+    // Build items place their objects with both transforms, the component's first; an object
+    // no build item names is not part of the model.
+    void threeMfBuild()
+    {
+        const Mesh cube = triangleCube();
+        const QByteArray resources =
+            "<object id=\"1\" type=\"model\">" + meshElement(cube) +
+            "</object>"
+            "<object id=\"2\" type=\"model\"><components><component objectid=\"1\" "
+            "transform=\"1 0 0 0 1 0 0 0 1 10 0 0\"/></components></object>"
+            "<object id=\"3\" type=\"model\">" +
+            meshElement(cube) + "</object>";
+        const QByteArray build = "<item objectid=\"2\" transform=\"2 0 0 0 2 0 0 0 2 0 0 5\"/>"
+                                 "<item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 0 20 0\"/>";
+        FileStl model;
+        QString error;
+        QVERIFY2(model.load(write("build.3mf", package(MeshFormatFixture::model(resources, build))),
+                            &error),
+                 qPrintable(error));
+        QCOMPARE(model.triangleCount(), 24);
+        QCOMPARE(model.minimum(), QVector3D(0, 0, 0));
+        QCOMPARE(model.maximum(), QVector3D(22, 21, 7));
+        QCOMPARE(model.volume(), 9.0f);
+    }
+
+    // Every damaged file gives a message that names it and leaves the model as it was. An OBJ
+    // or OFF file cut between whole faces is a smaller model and may load as one.
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mayLoadLess");
+        const QVector<std::tuple<QString, QByteArray, bool>> whole = {
+            {"cube.3mf", threeMf(triangleCube()), false},
+            {"cube.obj", obj(quadCube()), true},
+            {"ascii.ply", ply(quadCube(), PlyFormat::Ascii), false},
+            {"binary.ply", ply(quadCube(), PlyFormat::LittleEndian), false},
+            {"cube.off", off(quadCube()), true},
+        };
+        for (const auto &[name, bytes, mayLoadLess] : whole)
+            for (int tenth = 0; tenth < 10; ++tenth)
+                QTest::addRow("%s cut at %d/10", qPrintable(name), tenth)
+                    << name << bytes.left(bytes.size() * tenth / 10) << mayLoadLess;
+
+        Mesh outOfRange = quadCube();
+        outOfRange.faces[2][1] = 8;
+        Mesh negative = quadCube();
+        negative.faces[3][0] = -1;
+        Mesh notANumber = quadCube();
+        notANumber.vertices[5].setY(std::nanf(""));
+        for (const auto &[what, mesh] :
+             {std::pair<const char *, Mesh>{"index out of range", outOfRange},
+              {"negative index", negative},
+              {"NaN", notANumber}}) {
+            QTest::addRow("3mf %s", what) << "bad.3mf" << threeMf(triangulated(mesh)) << false;
+            QTest::addRow("obj %s", what) << "bad.obj" << obj(mesh) << false;
+            QTest::addRow("ply ascii %s", what)
+                << "bad.ply" << ply(mesh, PlyFormat::Ascii) << false;
+            QTest::addRow("ply binary %s", what)
+                << "bad.ply" << ply(mesh, PlyFormat::BigEndian) << false;
+            QTest::addRow("off %s", what) << "bad.off" << off(mesh) << false;
+        }
+        QTest::newRow("obj face of missing indices")
+            << "bad.obj" << QByteArray("v 0 0 0\nf\n") << false;
+        QTest::newRow("off announcing more faces")
+            << "bad.off" << QByteArray("OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n") << false;
+        QTest::newRow("ply without faces")
+            << "bad.ply" << ply(Mesh{quadCube().vertices, {}}, PlyFormat::Ascii) << false;
+        QTest::newRow("3mf not a zip") << "bad.3mf" << obj(quadCube()) << false;
+    }
+    void damagedFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mayLoadLess);
+        FileStl model;
+        const QString stl =
+            write("before.stl",
+                  StlFixture::Binary{StlFixture::paddedHeader("x"), StlFixture::unitCube(), {}, {}}
+                      .bytes());
+        QVERIFY(model.load(stl));
+        const QString path = write(name, bytes);
+        QString error;
+        if (model.load(path, &error)) {
+            QVERIFY2(mayLoadLess, "a damaged file was taken for a whole one");
+            QVERIFY(model.triangleCount() < 12);
+            return;
+        }
+        QVERIFY2(error.contains(QLatin1Char('"') + path + QLatin1Char('"')), qPrintable(error));
+        QCOMPARE(model.fileName(), stl);
+        QCOMPARE(model.kind(), FileKind::Stl);
+        QCOMPARE(model.triangleCount(), 12);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeshFormats)
+#include "tst_meshformats.moc"
