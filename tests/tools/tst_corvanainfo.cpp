@@ -1,4 +1,5 @@
 #include "../FifoProbe.h"
+#include "../MeshFormatFixture.h"
 #include "../model/ModelCompare.h"
 #include "model/MeshCheck.h"
 
@@ -112,6 +113,41 @@ private slots:
         const QJsonObject timings = r.json["timings"].toObject();
         QVERIFY(timings["load"].toDouble() >= timings["recompute"].toDouble());
         QVERIFY(!timings.contains("slice") && !timings.contains("smooth"));
+    }
+
+    // A cube in every other kind gives the figures of the cube as STL, the mesh check's too,
+    // and names its kind; the header of a model from another kind is blank.
+    void everyKind_data()
+    {
+        using namespace MeshFormatFixture;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("3mf") << "cube.3mf" << threeMf(triangleCube()) << "3mf";
+        QTest::newRow("obj") << "cube.obj" << obj(quadCube()) << "obj";
+        QTest::newRow("ply") << "cube.ply" << ply(quadCube(), PlyFormat::BigEndian) << "ply";
+        QTest::newRow("off") << "cube.off" << off(quadCube()) << "off";
+    }
+    void everyKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        const QString cube = dir.filePath("cube.stl");
+        QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
+        const QString other = dir.filePath(name);
+        QVERIFY(writeBytes(other, bytes));
+        Run stl = run({"--check", cube});
+        Run r = run({"--check", other});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(stl.json["kind"].toString(), QString("stl"));
+        QCOMPARE(r.json["kind"].toString(), kind);
+        QCOMPARE(r.json["header"].toString(), QString(80, QLatin1Char(' ')));
+        for (const char *key : {"file", "kind", "header", "timings"}) {
+            stl.json.remove(key);
+            r.json.remove(key);
+        }
+        QCOMPARE(r.json, stl.json);
     }
 
     // Options apply in the documented order whatever their order on the command line:

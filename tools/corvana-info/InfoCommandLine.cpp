@@ -77,8 +77,8 @@ bool toFloat(const QString &text, float &value)
 InfoCommandLine::InfoCommandLine()
 {
     m_parser.setApplicationDescription(QStringLiteral(
-        "Loads STL files with Corvana's model and prints what it computes as JSON: one object "
-        "for one FILE, an array of objects for several.\n"
+        "Loads STL, 3MF, OBJ, PLY and OFF files with Corvana's model and prints what it "
+        "computes as JSON: one object for one FILE, an array of objects for several.\n"
         "Options apply in the order listed, whatever their order on the command line.\n"
         "Exit status: 0 success, 1 a file could not be loaded or written, 2 wrong usage."));
     m_parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -90,7 +90,8 @@ InfoCommandLine::InfoCommandLine()
     }
     m_parser.addHelpOption();
     m_parser.addVersionOption();
-    m_parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Binary or ASCII STL."),
+    m_parser.addPositionalArgument(QStringLiteral("FILE"),
+                                   QStringLiteral("Binary or ASCII STL, 3MF, OBJ, PLY or OFF."),
                                    QStringLiteral("FILE..."));
 }
 

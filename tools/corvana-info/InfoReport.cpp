@@ -156,6 +156,7 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
         return false;
 
     report->insert("file", escapeText(localName));
+    report->insert("kind", fileKindName(model.kind()));
     report->insert("bytes", model.size());
     report->insert("triangles", model.triangleCount());
     report->insert("header", escapeText(model.headerText()));
