@@ -7,6 +7,7 @@
 #include "dialogs/FileNameDialog.h"
 #include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
+#include "model/FileKind.h"
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
 #include "view/QtWidgetGLStl.h"
@@ -19,6 +20,23 @@
 namespace {
 
 const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
+
+// Every kind a model is read from, in both cases: the file dialog tells case apart.
+QStringList openFilters()
+{
+    const QStringList kinds = {QStringLiteral("stl"), QStringLiteral("3mf"), QStringLiteral("obj"),
+                               QStringLiteral("ply"), QStringLiteral("off")};
+    QStringList all;
+    QStringList filters;
+    for (const QString &kind : kinds) {
+        const QString patterns = QStringLiteral("*.%1 *.%2").arg(kind, kind.toUpper());
+        all << patterns;
+        if (kind != kinds.first())
+            filters << QStringLiteral("%1 3D file (%2)").arg(kind.toUpper(), patterns);
+    }
+    return QStringList{filterStl, QStringLiteral("All meshes (%1)").arg(all.join(QLatin1Char(' ')))}
+           << filters << FileCommands::tr("All files (*)");
+}
 
 } // namespace
 
@@ -33,11 +51,10 @@ void FileCommands::open()
     if (deferWhileBusy([this] { open(); }) || !askSaveFirst())
         return;
 
-    const QString fileName = askFileName(window, {QFileDialog::AcceptOpen,
-                                                  tr("Open Stl binary 3D file"),
-                                                  {filterStl, tr("All files (*)")},
-                                                  QStringLiteral("stl")})
-                                 .fileName;
+    const QString fileName =
+        askFileName(window, {QFileDialog::AcceptOpen, tr("Open Stl binary 3D file"), openFilters(),
+                             QStringLiteral("stl")})
+            .fileName;
     if (fileName.isEmpty())
         return;
     openModel(fileName, true);
@@ -104,8 +121,9 @@ QString FileCommands::droppedFile(const QMimeData *mime)
         if (!url.isLocalFile())
             continue;
         const QFileInfo file(url.toLocalFile());
-        const bool stl = file.suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0;
-        return stl && file.isFile() ? file.filePath() : QString();
+        const bool mesh = file.suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0 ||
+                          fileKindOf(file.fileName()) != FileKind::Stl;
+        return mesh && file.isFile() ? file.filePath() : QString();
     }
     return QString();
 }
@@ -119,8 +137,24 @@ bool FileCommands::saveModel()
 {
     if (!view->item()->fileStl()->isLoaded())
         return true;
-    if (!writeModel(fileMenuManager->fileName()))
+    QString fileName = fileMenuManager->fileName();
+    // What is written is binary STL, which must never take the place of a file of another kind.
+    if (fileKindOf(fileName) != FileKind::Stl) {
+        const QFileInfo file(fileName);
+        fileName =
+            askFileName(window,
+                        {QFileDialog::AcceptSave,
+                         tr("Save Stl binary 3D file"),
+                         {filterStl},
+                         QStringLiteral("stl")},
+                        file.dir().filePath(file.completeBaseName() + QStringLiteral(".stl")))
+                .fileName;
+        if (fileName.isEmpty())
+            return false;
+    }
+    if (!writeModel(fileName))
         return false;
+    fileMenuManager->setFileName(fileName);
     fileMenuManager->setModified(false);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/FileNameDialog.h"
 
-FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request)
+FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request,
+                           const QString &proposedName)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(request.mode);
@@ -10,6 +11,8 @@ FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request)
         dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setNameFilters(request.nameFilters);
     dialog.setWindowTitle(request.title);
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};

@@ -22,5 +22,7 @@ struct FileNameAnswer
     QString nameFilter;
 };
 
-// Asks through a modal file dialog: opening takes an existing file, saving any name.
-FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request);
+// Asks through a modal file dialog: opening takes an existing file, saving any name. The
+// dialog starts on proposedName, in its directory, when one is given.
+FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request,
+                           const QString &proposedName = QString());

@@ -38,7 +38,7 @@ QVector<QtDialogControls::Row> QtDialogControls::rows()
         {tr("Right drag"), tr("Move the model across the view")},
         {tr("Wheel"), tr("Come closer or move away")},
         {tr("Double click"), tr("Look from the start direction again, without moving across")},
-        {tr("Drop an STL file"), tr("Open it")},
+        {tr("Drop a mesh file"), tr("Open it")},
         {keys(QKeySequence::Open), tr("Open a file")},
         {QStringLiteral("F5"), tr("Read the current file again")},
         {keys(QKeySequence::Print), tr("Print the view")},

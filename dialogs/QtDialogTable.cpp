@@ -33,11 +33,13 @@ QtDialogTable::QtDialogTable(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     labelMaximum = new QLabel(groupBoxGeometry);
     labelCenter = new QLabel(groupBoxGeometry);
     labelMinimum = new QLabel(groupBoxGeometry);
+    labelUnit = new QLabel(groupBoxGeometry);
     auto *gridLayoutGeometry = new QGridLayout(groupBoxGeometry);
     gridLayoutGeometry->addWidget(labelRange, 0, 0);
     gridLayoutGeometry->addWidget(labelMaximum, 0, 1);
     gridLayoutGeometry->addWidget(labelCenter, 1, 0);
     gridLayoutGeometry->addWidget(labelMinimum, 1, 1);
+    gridLayoutGeometry->addWidget(labelUnit, 2, 0);
 
     lineEditHeader = new QLineEdit(groupBox);
     lineEditHeader->setMaxLength(80);
@@ -122,6 +124,8 @@ void QtDialogTable::refresh()
     labelMaximum->setText(vectorText(QStringLiteral("Maximum"), fileStl->maximum()));
     labelCenter->setText(vectorText(QStringLiteral("Center"), fileStl->center()));
     labelMinimum->setText(vectorText(QStringLiteral("Minimum"), fileStl->minimum()));
+    labelUnit->setText(QStringLiteral("Unit: %1").arg(fileStl->unit()));
+    labelUnit->setVisible(!fileStl->unit().isEmpty());
     lineEditHeader->setText(fileStl->header());
     tableStl->refresh();
     labelVolume->setText(QStringLiteral("Volume: %1").arg(double(fileStl->volume())));

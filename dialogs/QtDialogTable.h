@@ -57,6 +57,8 @@ private:
     QLabel *labelMaximum;
     QLabel *labelCenter;
     QLabel *labelMinimum;
+    // The unit a 3MF file gives its coordinates in; hidden for the other kinds.
+    QLabel *labelUnit;
     QLineEdit *lineEditHeader;
     QLabel *labelVolume;
     QLabel *labelTriangles;

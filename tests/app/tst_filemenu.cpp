@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "FileSizeLimit.h"
+#include "MeshFormatFixture.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
 #include "WidgetTestMain.h"
@@ -339,6 +340,65 @@ private slots:
         command(window, "Save")->trigger();
         QVERIFY(StlFixture::readFile(target) != cubeBytes);
         QCOMPARE(StlFixture::readFile(cubePath), cubeBytes);
+    }
+
+    // The open dialog offers every kind, one filter for all meshes after STL's own, and all
+    // files last.
+    void openOffersEveryKind()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        QStringList filters;
+        QVERIFY(run(command(window, "Open..."), {answerAs<QFileDialog>([&](QFileDialog *dialog) {
+                        filters = dialog->nameFilters();
+                        dialog->reject();
+                    })},
+                    {"QFileDialog"}));
+        QCOMPARE(filters.size(), 7);
+        QCOMPARE(filters.first(), QString("Stl binary 3D file (*.stl)"));
+        QVERIFY2(filters[1].startsWith("All meshes ("), qPrintable(filters[1]));
+        for (const char *kind : {"stl", "3mf", "obj", "ply", "off"})
+            QVERIFY2(filters[1].contains(QString("*.%1 ").arg(kind)), qPrintable(filters[1]));
+        QCOMPARE(filters.mid(2, 4),
+                 (QStringList{"3MF 3D file (*.3mf *.3MF)", "OBJ 3D file (*.obj *.OBJ)",
+                              "PLY 3D file (*.ply *.PLY)", "OFF 3D file (*.off *.OFF)"}));
+        QCOMPARE(filters.last(), QString("All files (*)"));
+    }
+
+    // Save never writes STL over a file of another kind: it asks for a name, proposing the
+    // same one with .stl, and a cancel keeps the changes unsaved.
+    void saveOfAnotherKindAsksForAnStlName()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        const QString obj = dir.filePath("quads.obj");
+        const QByteArray objBytes = MeshFormatFixture::obj(MeshFormatFixture::quadCube());
+        QVERIFY(StlFixture::writeFile(obj, objBytes));
+        QVERIFY(open(window, obj));
+        QCOMPARE(model(window)->triangleCount(), 12);
+        QCOMPARE(window.windowTitle(), title(obj));
+        QVERIFY(rotate(window));
+
+        const QString target = dir.filePath("quads.stl");
+        QFile::remove(target);
+        QVERIFY(run(command(window, "Save"), {rejectDialog()}, {"QFileDialog"}));
+        QVERIFY(window.isWindowModified());
+        QVERIFY(!QFile::exists(target));
+
+        QString proposed;
+        QVERIFY(run(command(window, "Save"), {answerAs<QFileDialog>([&](QFileDialog *dialog) {
+                        proposed = dialog->selectedFiles().value(0);
+                        pickFile(dialog, target);
+                    })},
+                    {"QFileDialog"}));
+        QCOMPARE(proposed, target);
+        QCOMPARE(StlFixture::readFile(obj), objBytes);
+        QCOMPARE(window.windowTitle(), title(target));
+        QVERIFY(!window.isWindowModified());
+        FileStl saved;
+        QVERIFY(saved.load(target));
+        QCOMPARE(saved.triangleCount(), 12);
+        QCOMPARE(saved.headerText(), QByteArray(80, ' '));
     }
 
     void saveAsImage_data()

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include "MeshFormatFixture.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
 #include "WidgetTestMain.h"
@@ -144,6 +145,11 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("folder.stl"));
         QVERIFY(StlFixture::writeFile(dir.filePath("UPPER.STL"), cubeBytes));
         QVERIFY(StlFixture::writeFile(dir.filePath("picture.png"), "not a picture"));
+        QVERIFY(StlFixture::writeFile(dir.filePath("cube.obj"),
+                                      MeshFormatFixture::obj(MeshFormatFixture::quadCube())));
+        QVERIFY(
+            StlFixture::writeFile(dir.filePath("CUBE.3MF"),
+                                  MeshFormatFixture::threeMf(MeshFormatFixture::triangleCube())));
     }
 
     void drops_data()
@@ -153,6 +159,8 @@ private slots:
         QTest::newRow("one file") << QStringList{"cube.stl"} << "cube.stl";
         QTest::newRow("several files") << QStringList{"cube.stl", "triangle.stl"} << "cube.stl";
         QTest::newRow("upper-case suffix") << QStringList{"UPPER.STL"} << "UPPER.STL";
+        QTest::newRow("obj file") << QStringList{"cube.obj"} << "cube.obj";
+        QTest::newRow("3mf file, upper-case suffix") << QStringList{"CUBE.3MF"} << "CUBE.3MF";
         QTest::newRow("remote file first")
             << QStringList{"https://example.org/a.stl", "cube.stl"} << "cube.stl";
         QTest::newRow("first file not STL") << QStringList{"picture.png", "cube.stl"} << QString();
@@ -162,7 +170,7 @@ private slots:
         QTest::newRow("no file at all") << QStringList{} << QString();
     }
 
-    // A drop opens the first local file when it is an STL file; anything else is turned down
+    // A drop opens the first local file when it is a mesh file; anything else is turned down
     // and leaves the model that was open.
     void drops()
     {

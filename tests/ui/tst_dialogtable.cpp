@@ -1,6 +1,7 @@
 #include "FailingRealloc.h"
 #include "FifoProbe.h"
 #include "FileSizeLimit.h"
+#include "MeshFormatFixture.h"
 #include "ModalAnswers.h"
 #include "StlFixture.h"
 #include "dialogs/QtDialogTable.h"
@@ -50,6 +51,7 @@ private slots:
     void cleanup();
 
     void unitCubeFields();
+    void unitOfA3mfFile();
     void reportText_data();
     void reportText();
     void numbersInTheCLocale_data();
@@ -162,6 +164,28 @@ void TestDialogTable::unitCubeFields()
     QCOMPARE(table->model()->columnCount(), 4);
     QCOMPARE(table->model()->headerData(3, Qt::Horizontal).toString(), QString("Vertex 3"));
     QCOMPARE(table->model()->headerData(11, Qt::Vertical).toString(), QString("12"));
+}
+
+// A 3MF file names the unit of its coordinates, which the dialog shows; STL has none.
+void TestDialogTable::unitOfA3mfFile()
+{
+    const QString path = dir.filePath(QStringLiteral("inches.3mf"));
+    QVERIFY(writeFile(path, MeshFormatFixture::threeMf(MeshFormatFixture::triangleCube(), "inch")));
+    QString error;
+    QVERIFY2(view->item()->loadFile(path, &error), qPrintable(error));
+    QtDialogTable dialog(view);
+    dialog.show();
+    QLabel *unit = nullptr;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        if (label->text().startsWith("Unit:"))
+            unit = label;
+    QVERIFY(unit);
+    QCOMPARE(unit->text(), QString("Unit: inch"));
+    QVERIFY(unit->isVisible());
+
+    QVERIFY(load(unitCube()));
+    dialog.refresh();
+    QVERIFY(!unit->isVisible());
 }
 
 void TestDialogTable::reportText_data()
