@@ -122,7 +122,9 @@ void QtWidgetGLStl::paintGL()
     applyCamera(viewZ, viewX, distance);
     // Blending sorts by the distance from the eye; a parallel view's depth runs along its
     // axis, which distances from a point far back along it follow.
-    const float far = 100.0f * std::max(distance, float(sceneRadius()));
+    // At a thousand radii away, the distances' spread across the model and their float
+    // rounding both stay near a two-thousandth of the radius.
+    const float far = 1000.0f * std::max(distance, float(sceneRadius()));
     itemStl->draw(isOrthographic() ? far * viewZ : eyePosition());
     const QString drawError = itemStl->drawError();
     if (drawError != lastDrawError) {

@@ -347,6 +347,28 @@ private slots:
         }
     }
 
+    // A parallel view blends by depth along its axis, also with the eye inside the model,
+    // where distances from the eye would order the triangles otherwise.
+    void orthographicBlendingSortsByDepth()
+    {
+        View view;
+        QVERIFY(open(view, fixture("torus.stl", torus(2.0f, 0.7f, 24, 12)), 0.5f));
+        view.setOrthographic(true);
+        view.item()->setBlending(true);
+        drag(view, Qt::LeftButton, QPoint(100, 100), QPoint(160, 130));
+        view.grabFramebuffer();
+        const QVector3D centre = view.fileStl()->center();
+        const auto &triangles = view.fileStl()->triangles();
+        const std::vector<quint32> &order = view.item()->depthOrder();
+        QCOMPARE(order.size(), triangles.size());
+        const auto towardsEye = [&](quint32 i) {
+            return QVector3D::dotProduct(triangles[i].centroid() - centre, view.viewZ);
+        };
+        for (size_t i = 1; i < order.size(); ++i)
+            QVERIFY2(towardsEye(order[i - 1]) <= towardsEye(order[i]) + 0.005f,
+                     qPrintable(QString::number(i)));
+    }
+
     void nonFiniteModelDrawsInEveryMode()
     {
         const float nan = std::numeric_limits<float>::quiet_NaN();
