@@ -6,6 +6,18 @@
 
 namespace {
 
+// The faces the node and its children place, so that the triangles take one allocation.
+size_t countFaces(const aiScene &scene, const aiNode &node)
+{
+    size_t count = 0;
+    for (unsigned i = 0; i < node.mNumMeshes; ++i)
+        if (node.mMeshes[i] < scene.mNumMeshes)
+            count += scene.mMeshes[node.mMeshes[i]]->mNumFaces;
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        count += countFaces(scene, *node.mChildren[i]);
+    return count;
+}
+
 bool addNode(const aiScene &scene, const aiNode &node, const aiMatrix4x4 &parent, MeshOutput &out,
              std::string &error)
 {
@@ -54,5 +66,6 @@ bool readAssimp(const char *fileName, MeshOutput &out, std::string &error)
             error = "it cannot be read";
         return false;
     }
+    out.coordinates.reserve(countFaces(*scene, *scene->mRootNode) * 9);
     return addNode(*scene, *scene->mRootNode, aiMatrix4x4(), out, error);
 }

@@ -116,12 +116,18 @@ int run(const char *kind, const char *fileName)
         !put(out.unit.data(), out.unit.size()) || !putLittleEndian(count))
         return exitRefused;
     static_assert(sizeof(float) == 4, "floats are written as 32 bits");
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Millions of triangles: one write, not one a number.
+    if (!put(out.coordinates.data(), out.coordinates.size() * sizeof(float)))
+        return exitRefused;
+#else
     for (float c : out.coordinates) {
         uint32_t bits;
         std::memcpy(&bits, &c, sizeof bits);
         if (!putLittleEndian(bits))
             return exitRefused;
     }
+#endif
     return std::fflush(stdout) == 0 ? 0 : exitRefused;
 }
 
