@@ -14,8 +14,8 @@
 #include <cmath>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -84,7 +84,9 @@ const Files &files()
     return f;
 }
 
-// The reader's own peak resident memory on the file, in bytes; 0 when it cannot be run.
+// The reader's own peak resident memory on the file, in bytes; 0 when it cannot be run. Its
+// high-water mark is read while it runs: the one wait4 reports starts from this process's,
+// which the spawn shares until the exec.
 double readerPeak(const char *kind, const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -98,11 +100,19 @@ double readerPeak(const char *kind, const QString &path)
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return 0;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return 0;
-    return double(usage.ru_maxrss) * 1024.0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    double peak = 0;
+    int exit = 0;
+    while (waitpid(pid, &exit, WNOHANG) == 0) {
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    peak = line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024.0;
+            status.close();
+        }
+        usleep(10000);
+    }
+    return WIFEXITED(exit) && WEXITSTATUS(exit) == 0 ? peak : 0;
 }
 
 void load(benchmark::State &state, const char *name, const char *kind)
