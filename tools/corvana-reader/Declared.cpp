@@ -1,8 +1,8 @@
 #include "MeshOutput.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -101,6 +101,16 @@ bool offIndicesValid(std::istream &lines, int64_t vertices, int64_t faces, std::
     return true;
 }
 
+// OFF with its optional prefixes, each at most once and in this order: ST, C, N, 4, n.
+bool isOffKeyword(const std::string &word)
+{
+    size_t at = 0;
+    for (const char *prefix : {"ST", "C", "N", "4", "n"})
+        if (word.compare(at, std::strlen(prefix), prefix) == 0)
+            at += std::strlen(prefix);
+    return word.compare(at, std::string::npos, "OFF") == 0;
+}
+
 int64_t offFaces(const char *fileName, std::string &error)
 {
     std::ifstream lines(fileName, std::ios::binary);
@@ -114,7 +124,7 @@ int64_t offFaces(const char *fileName, std::string &error)
         int64_t vertices = -1, faces = -1;
         if (!(split >> keyword))
             continue;
-        if (!std::regex_match(keyword, std::regex("(ST)?C?N?4?n?OFF"))) {
+        if (!isOffKeyword(keyword)) {
             error = "it does not begin with OFF";
             return -2;
         }
