@@ -17,6 +17,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
@@ -178,17 +181,45 @@ void FileCommands::saveAs()
     if (!view->item()->fileStl()->isLoaded())
         return;
 
-    const FileNameAnswer answer = askFileName(
-        window,
-        {QFileDialog::AcceptSave,
-         tr("Save Stl binary 3D file"),
-         {filterStl, tr("PNG file (*.png)"), tr("JPEG file (*.jpg)"), tr("BMP file (*.bmp)")},
-         {}});
+    // What Save as... writes: the model, or a picture of the view in one of three formats.
+    struct SaveType
+    {
+        QString filter;
+        QStringList suffixes;
+        QByteArray imageFormat;
+        QString failure;
+    };
+    const std::vector<SaveType> types = {
+        {filterStl, {QStringLiteral("stl")}, {}, tr("Save Stl binary 3D file")},
+        {tr("PNG file (*.png)"), {QStringLiteral("png")}, "png", tr("Save PNG file")},
+        {tr("JPEG file (*.jpg)"),
+         {QStringLiteral("jpg"), QStringLiteral("jpeg")},
+         "jpg",
+         tr("Save JPEG file")},
+        {tr("BMP file (*.bmp)"), {QStringLiteral("bmp")}, "bmp", tr("Save BMP file")},
+    };
+    QStringList filters;
+    for (const SaveType &type : types)
+        filters << type.filter;
+    const FileNameAnswer answer =
+        askFileName(window, {QFileDialog::AcceptSave, tr("Save Stl binary 3D file"), filters, {}});
     const QString &fileName = answer.fileName;
     if (fileName.isEmpty())
         return;
 
-    if (answer.nameFilter == filterStl) {
+    // A suffix of one of the kinds decides what is written, so that a picture is never
+    // written as a model or the reverse; any other name is written as the chosen kind.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    auto type = std::find_if(types.begin(), types.end(),
+                             [&](const SaveType &t) { return t.suffixes.contains(suffix); });
+    if (type == types.end()) {
+        type = std::find_if(types.begin(), types.end(),
+                            [&](const SaveType &t) { return t.filter == answer.nameFilter; });
+        if (type == types.end())
+            type = types.begin();
+    }
+
+    if (type->imageFormat.isEmpty()) {
         if (writeModel(fileName))
             fileMenuManager->setFileName(fileName);
         return;
@@ -198,9 +229,9 @@ void FileCommands::saveAs()
     bool written;
     {
         WaitCursor wait;
-        written = saveImage(view->grabFramebuffer(), fileName, &error);
+        written = saveImage(view->grabFramebuffer(), fileName, &error, type->imageFormat);
     }
     if (!written)
-        showFileError(window, tr("Save Stl binary 3D file"),
-                      tr("The image \"%1\" could not be written.\n%2"), fileName, error);
+        showFileError(window, type->failure, tr("The image \"%1\" could not be written.\n%2"),
+                      fileName, error);
 }

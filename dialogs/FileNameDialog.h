@@ -12,6 +12,7 @@ struct FileNameRequest
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     QString title;
     QStringList nameFilters;
+    // What a typed name without a suffix gets when opening.
     QString defaultSuffix;
 };
 
@@ -22,7 +23,8 @@ struct FileNameAnswer
     QString nameFilter;
 };
 
-// Asks through a modal file dialog: opening takes an existing file, saving any name. The
-// dialog starts on proposedName, in its directory, when one is given.
+// Asks through a modal file dialog: opening takes an existing file, saving any name; a name
+// to save under without a suffix gets the chosen filter's. The dialog starts on proposedName,
+// in its directory, when one is given.
 FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request,
                            const QString &proposedName = QString());

@@ -328,9 +328,11 @@ bool writeAll(QIODevice &device, const char *bytes, qint64 size)
     return true;
 }
 
-bool saveImage(const QImage &image, const QString &fileName, QString *reason)
+bool saveImage(const QImage &image, const QString &fileName, QString *reason,
+               const QByteArray &chosenFormat)
 {
-    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    const QByteArray format =
+        chosenFormat.isEmpty() ? QFileInfo(fileName).suffix().toLower().toLatin1() : chosenFormat;
     return saveFile(
         fileName,
         [&](QIODevice &device, QString *why) {

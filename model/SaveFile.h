@@ -30,5 +30,6 @@ using SaveWriter = std::function<bool(QIODevice &device, QString *reason)>;
 // Writes all size bytes, however many calls the device needs.
 [[nodiscard]] bool writeAll(QIODevice &device, const char *bytes, qint64 size);
 
-// Saves image in the format its file name's suffix names, as saveFile does.
-[[nodiscard]] bool saveImage(const QImage &image, const QString &fileName, QString *reason);
+// Saves image, as saveFile does, in format or else the one its file name's suffix names.
+[[nodiscard]] bool saveImage(const QImage &image, const QString &fileName, QString *reason,
+                             const QByteArray &format = QByteArray());

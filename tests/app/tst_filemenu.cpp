@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -439,12 +440,85 @@ private slots:
         MainWindow window;
         QVERIFY(showWindow(window));
         QVERIFY(open(window, cubePath));
-        const QString target = dir.filePath("not-an-image.stl");
+        const QString target = dir.filePath("missing-folder/view.png");
+        QString boxTitle;
+        const auto keepTitle = [&boxTitle](QWidget *modal) {
+            boxTitle = modal->windowTitle();
+            pressButton(QMessageBox::Ok)(modal);
+        };
         QVERIFY(run(command(window, "Save as..."),
-                    {chooseFile(target, "PNG file (*.png)"), pressButton(QMessageBox::Ok)},
+                    {chooseFile(target, "PNG file (*.png)"), keepTitle},
                     {"QFileDialog", "QMessageBox"}));
         QVERIFY(!QFile::exists(target));
+        // The box names what failed.
+        QCOMPARE(boxTitle, QStringLiteral("Save PNG file"));
         QCOMPARE(window.windowTitle(), title(cubePath));
+    }
+
+    // The name's suffix decides what is written when it is one of the offered kinds, whatever
+    // kind is chosen; a name without one gets the chosen kind's.
+    void saveAsFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("picture typed, model chosen") << "Stl binary 3D file (*.stl)"
+                                                     << "view1.png"
+                                                     << "view1.png" << QByteArray("png");
+        QTest::newRow("no suffix, picture chosen") << "PNG file (*.png)"
+                                                   << "view2"
+                                                   << "view2.png" << QByteArray("png");
+        QTest::newRow("long suffix, BMP chosen") << "BMP file (*.bmp)"
+                                                 << "view3.JPEG"
+                                                 << "view3.JPEG" << QByteArray("jpeg");
+        QTest::newRow("model typed, picture chosen") << "JPEG file (*.jpg)"
+                                                     << "model.stl"
+                                                     << "model.stl" << QByteArray();
+        QTest::newRow("no suffix, model chosen") << "Stl binary 3D file (*.stl)"
+                                                 << "model2"
+                                                 << "model2.stl" << QByteArray();
+    }
+
+    void saveAsFollowsTheName()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, format);
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        QVERIFY(open(window, cubePath));
+        const QString target = dir.filePath(written);
+        QFile::remove(target);
+        QFile::remove(dir.filePath(typed));
+        QVERIFY(run(command(window, "Save as..."), {chooseFile(dir.filePath(typed), filter)},
+                    {"QFileDialog"}));
+        QVERIFY(QFile::exists(target));
+        if (format.isEmpty()) {
+            QCOMPARE(StlFixture::readFile(target), cubeBytes);
+            QCOMPARE(window.windowTitle(), title(target));
+            return;
+        }
+        QImageReader reader(target);
+        QCOMPARE(reader.format(), format);
+        QVERIFY(!reader.read().isNull());
+        // A picture leaves the model's file as it was.
+        QCOMPARE(window.windowTitle(), title(cubePath));
+    }
+
+    void saveAsAsksBeforeReplacingWithTheAddedSuffix()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        QVERIFY(open(window, cubePath));
+        const QString target = dir.filePath("kept.png");
+        QVERIFY(StlFixture::writeFile(target, "old"));
+        QVERIFY(run(
+            command(window, "Save as..."),
+            {chooseFile(dir.filePath("kept"), "PNG file (*.png)"), pressButton(QMessageBox::No)},
+            {"QFileDialog", "QMessageBox"}));
+        QCOMPARE(StlFixture::readFile(target), QByteArray("old"));
     }
 
     void saveAsImageOntoFullDisk()
