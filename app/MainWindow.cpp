@@ -44,8 +44,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         this, widgetGLStl.get(), fileMenuManager.get(), dialogManager.get(),
         [this](const std::function<void()> &command) { return smoothing->defer(command); });
     connect(fileCommands, &FileCommands::modelOpened, this, [this] {
+        const FileStl *model = widgetGLStl->item()->fileStl();
         // A model that is not whole says so; a whole one clears what the last one said.
-        statusBar()->showMessage(widgetGLStl->item()->fileStl()->loadWarning());
+        statusBar()->showMessage(model->loadWarning());
+        const QVector3D size = model->maximum() - model->minimum();
+        modelSummary->setText(tr("%L1 triangles, %2 × %3 × %4")
+                                  .arg(model->triangleCount())
+                                  .arg(double(size.x()), 0, 'g', 6)
+                                  .arg(double(size.y()), 0, 'g', 6)
+                                  .arg(double(size.z()), 0, 'g', 6));
         actionSmoothing->setChecked(false);
     });
     setStatusBar(new QStatusBar(this));
@@ -125,6 +132,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     buildCommands(this, {commands, menuTitles, menuBarMenus, bars});
 
+    // What the model is, in the corner where the status bar's messages leave it alone.
+    modelSummary = new QLabel(statusBar());
+    modelSummary->setObjectName(QStringLiteral("modelSummary"));
+    statusBar()->addPermanentWidget(modelSummary);
     auto *measurement = new QLabel(statusBar());
     measurement->setObjectName(QStringLiteral("measurement"));
     statusBar()->addWidget(measurement);

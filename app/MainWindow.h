@@ -10,6 +10,7 @@ class FileCommands;
 enum class Material;
 enum class Texture;
 class QAction;
+class QLabel;
 class QPrinter;
 class QtDialogManager;
 class QtFileMenuManager;
@@ -124,4 +125,5 @@ private:
     FileCommands *fileCommands = nullptr;
     QAction *actionSmoothing = nullptr;
     SmoothingRun *smoothing = nullptr;
+    QLabel *modelSummary = nullptr;
 };

@@ -14,7 +14,9 @@ void showError(QWidget *parent, const QString &title, const QString &text)
 void showFileError(QWidget *parent, const QString &title, const QString &message,
                    const QString &fileName, const QString &error)
 {
-    showError(parent, title, message.arg(escapeText(QDir::toNativeSeparators(fileName)), error));
+    const QString shownName = escapeText(QDir::toNativeSeparators(fileName));
+    // Most reasons from the model name the file themselves; the box names it once.
+    showError(parent, title, error.contains(shownName) ? error : message.arg(shownName, error));
 }
 
 void showSliceError(QWidget *dialog, const FileStl &model)

@@ -16,6 +16,8 @@ QtDialogProgress::QtDialogProgress(QWidget *parent)
 
     progressBar = new QProgressBar(groupBox);
     label = new QLabel(groupBox);
+    // Room for "Reading" and a usual file name; a longer name loses its middle.
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 48);
     checkBox = new QCheckBox(tr("Close when finished"), groupBox);
     checkBox->setChecked(true);
 
@@ -48,7 +50,8 @@ bool QtDialogProgress::isStopped() const
 
 void QtDialogProgress::setText(const QString &text)
 {
-    label->setText(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->minimumWidth()));
+    label->setToolTip(text);
     QCoreApplication::processEvents();
 }
 

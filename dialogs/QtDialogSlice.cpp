@@ -25,11 +25,14 @@ QtDialogSlice::QtDialogSlice(QtWidgetGLStl *view, QWidget *parent) : QtDialog(pa
     spinBox = new QtSpinBox(groupBox);
     spinBox->setRange(3, FileStl::maximumSliceCount);
     slider = new QSlider(Qt::Vertical, groupBox);
+    labelTime = new QLabel(groupBox);
+    labelTime->setObjectName(QStringLiteral("sliceTime"));
 
     gridLayout->addWidget(label, 0, 0);
     gridLayout->addWidget(spinBox, 0, 1);
     gridLayout->addWidget(checkBox, 1, 0, 1, 2);
     gridLayout->addWidget(slider, 0, 2, 2, 1);
+    gridLayout->addWidget(labelTime, 2, 0, 1, 3);
 
     connect(spinBox, &QtSpinBox::valueTimed, this, &QtDialogSlice::slotSpinBox);
     connect(checkBox, &QCheckBox::clicked, this, &QtDialogSlice::slotCheckBox);
@@ -50,6 +53,7 @@ QtDialogSlice::~QtDialogSlice()
 void QtDialogSlice::refresh()
 {
     setWindowTitle(tr("Slice"));
+    labelTime->clear();
     QvItemGLStl *item = view->item();
     {
         const QSignalBlocker blocker(spinBox);
@@ -83,8 +87,11 @@ void QtDialogSlice::slotSpinBox(const int &_iValue)
             if (alive.isNull())
                 return;
             const QString elapsed = fileStl->slice(count);
-            if (fileStl->sliceError().isEmpty())
-                setWindowTitle(tr("Slicing: %1").arg(elapsed));
+            // The title keeps naming the window; the time of the cut stands below the fields.
+            if (fileStl->sliceError().isEmpty()) {
+                labelTime->setText(tr("Slicing: %1").arg(elapsed));
+                fixSize();
+            }
         }
         slider->setMaximum(count);
         slider->setValue(count);

@@ -3,6 +3,7 @@
 #include "dialogs/QtDialog.h"
 
 class QCheckBox;
+class QLabel;
 class QSlider;
 class QtSpinBox;
 class QtWidgetGLStl;
@@ -29,4 +30,5 @@ private:
     QCheckBox *checkBox;
     QtSpinBox *spinBox;
     QSlider *slider;
+    QLabel *labelTime;
 };

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,16 @@ QtWidgetGLStl::QtWidgetGLStl(QWidget *parent) : QtWidgetGL(parent), itemStl(new 
     actionClearMeasurement->setEnabled(false);
     connect(actionClearMeasurement, &QAction::triggered, this, &QtWidgetGLStl::clearMeasurement);
     addAction(actionClearMeasurement);
+
+    // An empty view says how to begin.
+    startHint = new QLabel(tr("Open a model with File > Open... or drop an STL file here"), this);
+    startHint->setObjectName(QStringLiteral("startHint"));
+    startHint->setAlignment(Qt::AlignCenter);
+    startHint->setWordWrap(true);
+    startHint->setStyleSheet(QStringLiteral("color: white; font-size: 14pt;"));
+    startHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(startHint);
 }
 
 QtWidgetGLStl::~QtWidgetGLStl()
@@ -126,6 +138,10 @@ void QtWidgetGLStl::paintGL()
     // rounding both stay near a two-thousandth of the radius.
     const float far = 1000.0f * std::max(distance, float(sceneRadius()));
     itemStl->draw(isOrthographic() ? far * viewZ : eyePosition());
+    if (startHint->isHidden() != fileStl()->isLoaded())
+        QMetaObject::invokeMethod(
+            startHint, [this] { startHint->setHidden(fileStl()->isLoaded()); },
+            Qt::QueuedConnection);
     const QString drawError = itemStl->drawError();
     if (drawError != lastDrawError) {
         lastDrawError = drawError;

@@ -9,6 +9,7 @@
 
 class FileStl;
 class QAction;
+class QLabel;
 class QPrinter;
 class QvItemGLStl;
 
@@ -95,6 +96,7 @@ private:
     // The legend's bar and texts, redrawn only when they change.
     const QImage &colorScaleImage(int width, int height);
 
+    QLabel *startHint;
     QString legendKey;
     QImage legendImage;
     // What drawFailed last said, so each failure is told once.

@@ -17,6 +17,7 @@
 
 #include "ModalAnswers.h"
 #include "PixelProbe.h"
+#include "StlFixture.h"
 #include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
@@ -494,6 +495,34 @@ private slots:
         QVERIFY(answers.done());
         QCOMPARE(answers.seen, (QStringList{"QFileDialog", "QMessageBox"}));
         QVERIFY2(text.startsWith("Cannot open " + path), qPrintable(text));
+    }
+
+    // The empty window says how to begin; once a model is shown, the status bar says what it
+    // is.
+    void firstMinute()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("box.stl");
+        QVector<StlFixture::Facet> box = StlFixture::unitCube();
+        for (StlFixture::Facet &facet : box)
+            for (QVector3D *corner : {&facet.v1, &facet.v2, &facet.v3})
+                *corner *= QVector3D(2.0f, 3.0f, 0.5f);
+        QVERIFY(StlFixture::writeStl(path, box));
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        const auto *hint = window.view()->findChild<QLabel *>(QStringLiteral("startHint"));
+        QVERIFY(hint);
+        QCOMPARE(hint->text(),
+                 QStringLiteral("Open a model with File > Open... or drop an STL file here"));
+        QTRY_VERIFY(hint->isVisible());
+        const auto *summary = window.findChild<QLabel *>(QStringLiteral("modelSummary"));
+        QVERIFY(summary);
+        QVERIFY(summary->text().isEmpty());
+
+        QVERIFY(openThroughFileMenu(window, path));
+        QTRY_VERIFY(!hint->isVisible());
+        QCOMPARE(summary->text(), QStringLiteral("12 triangles, 2 × 3 × 0.5"));
+        QVERIFY(summary->isVisible());
     }
 
     void aboutIsModalAndNamedAfterTheApplication()

@@ -330,6 +330,8 @@ private slots:
         command(window, "Reload")->trigger();
         QVERIFY(answers.done());
         QVERIFY2(message.contains(path), qPrintable(message));
+        // The reason names the file; the box does not name it again.
+        QCOMPARE(message.count(path), 1);
         QCOMPARE(model(window)->triangleCount(), 12);
         QCOMPARE(window.windowTitle(), title(path));
     }

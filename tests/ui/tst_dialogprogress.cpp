@@ -147,6 +147,24 @@ private slots:
         QtDialogProgress dialog;
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     }
+
+    // A usual name is shown whole; a long one keeps its start and end and the dialog its size.
+    void longNamesLoseTheirMiddle()
+    {
+        QtDialogProgress dialog;
+        const QSize size = dialog.size();
+        auto *label = dialog.findChild<QLabel *>();
+        dialog.setText(QStringLiteral("Reading bracket-v2.stl"));
+        QCOMPARE(label->text(), QStringLiteral("Reading bracket-v2.stl"));
+        const QString name = QStringLiteral("Reading ") + QString(200, QLatin1Char('x')) +
+                             QStringLiteral("-final.stl");
+        dialog.setText(name);
+        QVERIFY(label->text().startsWith(QStringLiteral("Reading ")));
+        QVERIFY(label->text().endsWith(QStringLiteral("-final.stl")));
+        QVERIFY(label->text().size() < name.size());
+        QCOMPARE(label->toolTip(), name);
+        QCOMPARE(dialog.size(), size);
+    }
 };
 
 QTEST_MAIN(TestDialogProgress)

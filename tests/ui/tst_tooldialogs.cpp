@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -283,9 +284,12 @@ private slots:
         type(spinBox, "20");
         QCOMPARE(model()->sliceCount(), 50);
         QTRY_COMPARE(model()->sliceCount(), 20);
-        QVERIFY2(dialog->windowTitle().startsWith(QStringLiteral("Slicing: ")),
-                 qPrintable(dialog->windowTitle()));
-        QVERIFY(dialog->windowTitle().endsWith(QStringLiteral(" s")));
+        // The title keeps naming the window; the time of the cut stands below the fields.
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Slice"));
+        const auto *time = dialog->findChild<QLabel *>(QStringLiteral("sliceTime"));
+        QVERIFY(time);
+        QVERIFY2(time->text().startsWith(QStringLiteral("Slicing: ")), qPrintable(time->text()));
+        QVERIFY(time->text().endsWith(QStringLiteral(" s")));
         QCOMPARE(slider->maximum(), 20);
         QCOMPARE(slider->value(), 20);
         QCOMPARE(view->item()->sliceShown(), 20);
@@ -293,14 +297,14 @@ private slots:
 
         // The count it already has does not re-slice.
         dialog->refresh();
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Slice"));
+        QVERIFY(time->text().isEmpty());
         QSignalSpy timed(spinBox, &QtSpinBox::valueTimed);
         type(spinBox, "20");
         QVERIFY(timed.wait(1000));
         // A re-slice would be posted by the report.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Slice"));
+        QVERIFY(time->text().isEmpty());
 
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Home);
