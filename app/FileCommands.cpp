@@ -27,14 +27,13 @@ const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
 // Every kind a model is read from, in both cases: the file dialog tells case apart.
 QStringList openFilters()
 {
-    const QStringList kinds = {QStringLiteral("stl"), QStringLiteral("3mf"), QStringLiteral("obj"),
-                               QStringLiteral("ply"), QStringLiteral("off")};
     QStringList all;
     QStringList filters;
-    for (const QString &kind : kinds) {
+    for (FileKind fileKind : fileKinds) {
+        const QString kind = fileKindName(fileKind);
         const QString patterns = QStringLiteral("*.%1 *.%2").arg(kind, kind.toUpper());
         all << patterns;
-        if (kind != kinds.first())
+        if (fileKind != FileKind::Stl)
             filters << QStringLiteral("%1 3D file (%2)").arg(kind.toUpper(), patterns);
     }
     return QStringList{filterStl, QStringLiteral("All meshes (%1)").arg(all.join(QLatin1Char(' ')))}

@@ -3,8 +3,8 @@
 FileKind fileKindOf(const QString &fileName)
 {
     const QString lower = fileName.toLower();
-    for (FileKind kind : {FileKind::ThreeMf, FileKind::Obj, FileKind::Ply, FileKind::Off})
-        if (lower.endsWith(QLatin1Char('.') + fileKindName(kind)))
+    for (FileKind kind : fileKinds)
+        if (kind != FileKind::Stl && lower.endsWith(QLatin1Char('.') + fileKindName(kind)))
             return kind;
     return FileKind::Stl;
 }

@@ -13,6 +13,10 @@ enum class FileKind
     Off
 };
 
+// Every kind, STL first, in the order the open dialog lists them.
+constexpr FileKind fileKinds[] = {FileKind::Stl, FileKind::ThreeMf, FileKind::Obj, FileKind::Ply,
+                                  FileKind::Off};
+
 // The kind a file name's extension says, in any case; STL for every other name.
 FileKind fileKindOf(const QString &fileName);
 // "stl", "3mf", "obj", "ply" or "off", as corvana-info prints it and corvana-reader takes it.
