@@ -10,8 +10,12 @@
 #include "model/FileKind.h"
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
+#include "model/TextEscape.h"
+#include "model/WrittenWhole.h"
 #include "view/QtWidgetGLStl.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -68,6 +72,51 @@ void FileCommands::reload()
     if (fileName.isEmpty() || deferWhileBusy([this] { reload(); }) || !askSaveFirst())
         return;
     openModel(fileName, false);
+}
+
+bool FileCommands::reloadFollowed()
+{
+    // The dialog may be about to act on the model shown, or be a load's own progress.
+    if (QApplication::activeModalWidget())
+        return false;
+    const QString fileName = fileMenuManager->fileName();
+    if (fileName.isEmpty() || deferWhileBusy([this] { reloadFollowed(); }))
+        return true;
+    const QString shownName = escapeText(QDir::toNativeSeparators(fileName));
+    if (window->isWindowModified()) {
+        emit message(tr("\"%1\" changed on disk; your changes are kept until you save them or "
+                        "choose File > Reload.")
+                         .arg(shownName));
+        return true;
+    }
+    QvItemGLStl *item = view->item();
+    const int sliceCount = item->fileStl()->sliceCount();
+    const int sliceShown = item->sliceShown();
+    const bool sliceColors = item->sliceColors();
+    QString error;
+    if (!writtenWhole(fileName, &error) || !item->loadFile(fileName, &error, nullptr)) {
+        // Reasons from the model begin by naming the file, which the line names already.
+        const QString named = QStringLiteral("\"%1\": ").arg(shownName);
+        const int at = error.indexOf(named);
+        QString reason = at < 0 ? error : error.mid(at + named.size());
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        emit message(
+            tr("\"%1\" could not be read: %2; showing the last good model").arg(shownName, reason));
+        return true;
+    }
+    FileStl *model = item->fileStl();
+    // The slices the user chose stay, as every other display setting does.
+    if (sliceCount != model->sliceCount() && sliceCount > 0)
+        model->slice(sliceCount);
+    item->setSliceShown(qMin(sliceShown, model->sliceCount()));
+    item->setSliceColors(sliceColors);
+    fileMenuManager->setFileName(fileName);
+    emit modelOpened();
+    if (!model->sliceError().isEmpty())
+        emit message(model->sliceError());
+    dialogManager->refreshDialogs();
+    return true;
 }
 
 void FileCommands::openDropped(const QString &fileName)
@@ -158,6 +207,7 @@ bool FileCommands::saveModel()
         return false;
     fileMenuManager->setFileName(fileName);
     fileMenuManager->setModified(false);
+    emit modelWritten();
     return true;
 }
 
@@ -219,8 +269,10 @@ void FileCommands::saveAs()
     }
 
     if (type->imageFormat.isEmpty()) {
-        if (writeModel(fileName))
+        if (writeModel(fileName)) {
             fileMenuManager->setFileName(fileName);
+            emit modelWritten();
+        }
         return;
     }
 

@@ -26,6 +26,11 @@ public:
 
     void open();
     void reload();
+    // Reload for a file another program has written: no dialog of any kind, the view kept,
+    // and the model shown kept when the file cannot be read (half-written, broken, gone) or
+    // holds changes of the user's; the status bar says why. False when it has to wait because
+    // a dialog is asking the user something.
+    bool reloadFollowed();
     void openDropped(const QString &fileName);
     void save();
     void saveAs();
@@ -41,6 +46,10 @@ public:
 signals:
     // A file was opened or read again and is now the model.
     void modelOpened();
+    // The model was written to the current file.
+    void modelWritten();
+    // A line for the status bar.
+    void message(const QString &text);
 
 private:
     // freshView puts the camera where a newly opened model is seen from.

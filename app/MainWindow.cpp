@@ -3,6 +3,7 @@
 #include "app/CommandTable.h"
 
 #include "app/FileCommands.h"
+#include "app/FileFollower.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
 #include "app/SmoothingRun.h"
@@ -54,13 +55,24 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                                   .arg(double(size.y()), 0, 'g', 6)
                                   .arg(double(size.z()), 0, 'g', 6));
         actionSmoothing->setChecked(false);
+        fileFollower->follow(fileMenuManager->fileName());
     });
     setStatusBar(new QStatusBar(this));
+    fileFollower = new FileFollower(this);
+    connect(fileFollower, &FileFollower::changed, this, [this] {
+        if (!fileCommands->reloadFollowed())
+            fileFollower->retryLater();
+    });
+    connect(fileCommands, &FileCommands::modelWritten, this,
+            [this] { fileFollower->written(fileMenuManager->fileName()); });
+    connect(fileCommands, &FileCommands::message, this,
+            [this](const QString &text) { statusBar()->showMessage(text); });
 
     QAction *actionSolid = nullptr;
     QAction *actionLighting = nullptr;
     QAction *actionPerl = nullptr;
     QAction *actionBone = nullptr;
+    QAction *actionFollow = nullptr;
 
     using M = MenuId;
     using C = Command;
@@ -99,6 +111,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C(M::View, tr("Fi&t"), {}, &MainWindow::slotMenuViewFit).key(Qt::Key_Home).separated(),
         C(M::View, tr("Ort&hographic"), {}, &MainWindow::slotMenuViewOrthographic).separated(),
         C(M::View, tr("&Studio light"), {}, &MainWindow::slotMenuViewStudioLight),
+        C(M::View, tr("Follow file &changes"), {}, &MainWindow::slotMenuViewFollowFile).tip(tr("Read the file again whenever another program writes it")).separated().keep(&actionFollow),
 
         C(M::Tools, tr("&File data..."), generated("toolsfiledata"), &MainWindow::slotMenuToolsTable),
         C(M::Tools, tr("&Mesh check..."), standard(QStyle::SP_DialogApplyButton), &MainWindow::slotMenuToolsMeshCheck),
@@ -151,6 +164,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     slotMenuVisualizationMaterialPerl();
     actionPerl->setChecked(true);
     actionBone->setChecked(true);
+    actionFollow->setChecked(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -387,6 +401,11 @@ void MainWindow::slotMenuViewOrthographic(const bool &_bChecked)
 void MainWindow::slotMenuViewStudioLight(const bool &_bChecked)
 {
     widgetGLStl->setStudioLight(_bChecked);
+}
+
+void MainWindow::slotMenuViewFollowFile(const bool &_bChecked)
+{
+    fileFollower->setEnabled(_bChecked);
 }
 
 void MainWindow::slotMenuToolsMeasure(const bool &_bChecked)

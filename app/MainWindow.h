@@ -7,6 +7,7 @@
 
 struct Command;
 class FileCommands;
+class FileFollower;
 enum class Material;
 enum class Texture;
 class QAction;
@@ -103,6 +104,7 @@ public slots:
     void slotMenuViewFit();
     void slotMenuViewOrthographic(const bool &_bChecked);
     void slotMenuViewStudioLight(const bool &_bChecked);
+    void slotMenuViewFollowFile(const bool &_bChecked);
 
     void slotMenuHelpAbout();
     void slotMenuHelpControls();
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<QtFileMenuManager> fileMenuManager;
     std::unique_ptr<QtWidgetGLStl> widgetGLStl;
     FileCommands *fileCommands = nullptr;
+    FileFollower *fileFollower = nullptr;
     QAction *actionSmoothing = nullptr;
     SmoothingRun *smoothing = nullptr;
     QLabel *modelSummary = nullptr;

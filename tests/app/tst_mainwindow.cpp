@@ -67,8 +67,9 @@ const QStringList textures = [] {
 // Reload stands where users of desktop programs look for it; the other entries keep their order.
 const QStringList fileEntries = {"Open...",  "Reload",           "|", "Save", "Save as...", "|",
                                  "Print...", "Print preview...", "|", "Exit"};
-const QStringList views = {"Front",     "Back", "Left", "Right", "Top",          "Bottom",
-                           "Isometric", "|",    "Fit",  "|",     "Orthographic", "Studio light"};
+const QStringList views = {
+    "Front", "Back", "Left", "Right",        "Top",          "Bottom", "Isometric",
+    "|",     "Fit",  "|",    "Orthographic", "Studio light", "|",      "Follow file changes"};
 
 } // namespace
 
@@ -109,7 +110,8 @@ private slots:
         for (const QAction *action : commands(window))
             if (action->isChecked())
                 checked << withoutMnemonic(action->text());
-        QCOMPARE(checked, QStringList({"Solid", "Lighting", "Perl", "Bone"}));
+        QCOMPARE(checked,
+                 QStringList({"Solid", "Lighting", "Follow file changes", "Perl", "Bone"}));
         QVERIFY(window.findChildren<QDialog *>().isEmpty());
     }
 
@@ -313,9 +315,10 @@ private slots:
         MainWindow window;
         const QList<QAction *> all = commands(window);
         // File, Edit, Visualization, Material, Texture, Tools, Help; then Reload, the views,
-        // Mesh check, Measure distance, Controls, Studio light and Orthographic.
+        // Mesh check, Measure distance, Controls, Studio light, Orthographic and Follow file
+        // changes.
         QCOMPARE(all.size(), 6 + 1 + 10 + (materialPresetCount + 1) + (textureCount + 1) + 3 + 1 +
-                                 1 + 8 + 1 + 1 + 1 + 2);
+                                 1 + 8 + 1 + 1 + 1 + 2 + 1);
 
         const QMap<QString, QKeySequence> shortcuts = {
             {"Open...", QKeySequence(QKeySequence::Open)},
@@ -336,7 +339,8 @@ private slots:
             {"Save", "Save Stl binary 3D file"},
             {"Save as...", "Save as Stl binary 3D file"},
             {"Reload", "Read the current file again"},
-            {"Measure distance", "Pick two points on the model to measure their distance"}};
+            {"Measure distance", "Pick two points on the model to measure their distance"},
+            {"Follow file changes", "Read the file again whenever another program writes it"}};
         // A key bound twice triggers neither command.
         QSet<QString> keys;
         for (const QAction *action : all) {
@@ -354,7 +358,7 @@ private slots:
                      qPrintable(text));
             checkable += action->isCheckable();
         }
-        QCOMPARE(checkable, 5 + 4 + (materialPresetCount + 1) + (textureCount + 1) + 1 + 2);
+        QCOMPARE(checkable, 5 + 4 + (materialPresetCount + 1) + (textureCount + 1) + 1 + 2 + 1);
         QVERIFY(!command(window, "Save")->isCheckable());
         QVERIFY(command(window, "Smoothing...")->isCheckable());
         QVERIFY(!command(window, "Smoothing...")->actionGroup());
