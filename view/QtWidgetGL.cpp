@@ -1,4 +1,5 @@
 #include "view/QtWidgetGL.h"
+#include "item/Scene.h"
 #include "view/ScreenRoom.h"
 
 #include <QFontMetrics>
@@ -51,13 +52,10 @@ void QtWidgetGL::setStandardView(StandardView view)
         QVector3D right;
     };
     static const Axes axes[] = {
-        {{0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},
-        {{0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
-        {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
-        {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
-        {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}},
-        {{0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}},
-        {QVector3D(1.0f, -1.0f, 1.0f).normalized(), QVector3D(1.0f, 1.0f, 0.0f).normalized()},
+        {{0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},  {{0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}, {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}},   {{0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}},
+        {isometricBackward(), isometricRight()},
     };
     const Axes &chosen = axes[view];
     panX = 0.0;
@@ -260,32 +258,22 @@ void QtWidgetGL::applyProjection()
     glLoadIdentity();
 }
 
+static void applyLight(GLenum light, const SceneLight &values)
+{
+    glLightfv(light, GL_POSITION, values.towards);
+    glLightfv(light, GL_DIFFUSE, values.diffuse);
+    glLightfv(light, GL_SPECULAR, values.specular);
+}
+
 void QtWidgetGL::applyLights()
 {
-    // Directions in eye space, towards the light; w = 0 makes them directional.
-    static const GLfloat headlight[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    static const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    static const GLfloat keyFrom[4] = {-0.6f, 0.6f, 0.5f, 0.0f};
-    static const GLfloat key[4] = {0.75f, 0.75f, 0.75f, 1.0f};
-    static const GLfloat keySpecular[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    static const GLfloat fillFrom[4] = {0.8f, 0.0f, 0.6f, 0.0f};
-    static const GLfloat fill[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-    static const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     if (!studioLight) {
-        // OpenGL's own light 0: a white headlight along the view axis.
-        glLightfv(GL_LIGHT0, GL_POSITION, headlight);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+        applyLight(GL_LIGHT0, headlight);
         glDisable(GL_LIGHT1);
         return;
     }
-    glLightfv(GL_LIGHT0, GL_POSITION, keyFrom);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, key);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, keySpecular);
-    glLightfv(GL_LIGHT1, GL_POSITION, fillFrom);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, fill);
-    // The fill brightens the shadowed side without a second highlight.
-    glLightfv(GL_LIGHT1, GL_SPECULAR, none);
+    applyLight(GL_LIGHT0, studioKey);
+    applyLight(GL_LIGHT1, studioFill);
     glEnable(GL_LIGHT1);
 }
 

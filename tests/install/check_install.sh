@@ -2,6 +2,7 @@
 # Installs the build into an empty prefix and checks what a desktop and a user find there:
 # every file in its place and nothing else, icons of the size their folder names, the desktop
 # entry, metadata and manual pages accepted by their validators (each when installed), the
+# thumbnailer entry with its keys and the command it names run as a file manager runs it, the
 # Debian files naming the one contact address, the installed corvana-info running on its own,
 # and the Debian package built from the same tree without a complaint from lintian.
 # Usage: check_install.sh BUILD_DIR VERSION CONTACT
@@ -27,9 +28,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 sizes=(16 24 32 48 64 128 256)
 expected=(
-    bin/corvana bin/corvana-info libexec/corvana/corvana-reader
+    bin/corvana bin/corvana-info bin/corvana-thumbnailer libexec/corvana/corvana-reader
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+    share/thumbnailers/corvana.thumbnailer
     share/man/man1/corvana.1.gz share/man/man1/corvana-info.1.gz
+    share/man/man1/corvana-thumbnailer.1.gz
     share/doc/corvana/copyright share/doc/corvana/changelog.gz
 )
 for size in "${sizes[@]}"; do
@@ -41,7 +44,7 @@ if [ "$installed" != "$wanted" ]; then
     fail "the installed tree differs from the expected one:"
     diff <(echo "$wanted") <(echo "$installed") >&2 || true
 fi
-for program in bin/corvana bin/corvana-info libexec/corvana/corvana-reader; do
+for program in bin/corvana bin/corvana-info bin/corvana-thumbnailer libexec/corvana/corvana-reader; do
     [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 
@@ -68,6 +71,60 @@ else
     skip "desktop entry (no desktop-file-validate)"
 fi
 
+# The thumbnailer entry: one group, each key once, nothing else; every MIME type one the
+# system's database knows, when it is installed; and the command run as a file manager runs
+# it, with no display, on a triangle.
+thumbnailer="$prefix/share/thumbnailers/corvana.thumbnailer"
+if [ -f "$thumbnailer" ]; then
+    [ "$(head -n 1 "$thumbnailer")" = "[Thumbnailer Entry]" ] ||
+        fail "the thumbnailer entry does not start with its group"
+    for key in TryExec Exec MimeType; do
+        [ "$(grep -c "^$key=" "$thumbnailer")" -eq 1 ] || fail "the thumbnailer entry lacks $key once"
+    done
+    stray=$(grep -vE '^(\[Thumbnailer Entry\]|(TryExec|Exec|MimeType)=.*|#.*|)$' "$thumbnailer" || true)
+    [ -z "$stray" ] || fail "the thumbnailer entry has stray lines: $stray"
+    grep -qxF "TryExec=corvana-thumbnailer" "$thumbnailer" || fail "the thumbnailer's TryExec"
+    exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+    [ "$exec_line" = "corvana-thumbnailer -s %s %i %o" ] || fail "the thumbnailer's Exec: $exec_line"
+    types=$(sed -n 's/^MimeType=//p' "$thumbnailer")
+    case $types in
+    *';') ;;
+    *) fail "the thumbnailer's MimeType does not end with a semicolon" ;;
+    esac
+    for type in model/stl model/3mf model/obj; do
+        grep -qF ";$type;" <<<";$types" || fail "the thumbnailer's MimeType lacks $type"
+    done
+    mime=/usr/share/mime
+    if [ -f "$mime/types" ] && [ -f "$mime/aliases" ]; then
+        for type in ${types//;/ }; do
+            grep -qxF "$type" "$mime/types" || grep -q "^$type " "$mime/aliases" ||
+                fail "the MIME database does not know $type"
+        done
+    else
+        skip "the thumbnailer's MIME types (no shared MIME database)"
+    fi
+    perl -e 'binmode STDOUT; print pack("a80 V", "triangle", 1),
+        pack("f<12 v", 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0)' >"$prefix/thumb.stl"
+    command=${exec_line//%s/128}
+    command=${command//%i/$prefix/thumb.stl}
+    command=${command//%o/$prefix/thumb.png}
+    # The words of the line, as a file manager splits it.
+    read -r -a words <<<"$command"
+    if ! env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS PATH="$prefix/bin:/usr/bin:/bin" \
+        "${words[@]}"; then
+        fail "the thumbnailer's command failed: $command"
+    elif [ "$(head -c 8 "$prefix/thumb.png" | od -An -tx1 | tr -d ' ')" != 89504e470d0a1a0a ]; then
+        fail "the thumbnailer's command wrote no PNG"
+    else
+        read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$prefix/thumb.png")
+        width=$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4))
+        height=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
+        [ "$width" -eq 128 ] || [ "$height" -eq 128 ] ||
+            fail "the thumbnail is ${width}x${height}, not 128 on its longer side"
+    fi
+    rm -f "$prefix/thumb.stl" "$prefix/thumb.png"
+fi
+
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata lacks release $version"
 if command -v appstreamcli >/dev/null; then
@@ -76,7 +133,7 @@ else
     skip "metadata (no appstreamcli)"
 fi
 
-for page in corvana corvana-info; do
+for page in corvana corvana-info corvana-thumbnailer; do
     file="$prefix/share/man/man1/$page.1.gz"
     [ -f "$file" ] || continue
     zgrep -qF "Corvana $version" "$file" || fail "$page.1 does not name version $version"
