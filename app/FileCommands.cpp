@@ -1,6 +1,6 @@
 #include "app/FileCommands.h"
 
-#include "app/DialogProgress.h"
+#include "app/ModelLoad.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
 #include "dialogs/ErrorMessage.h"
@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -49,8 +50,16 @@ QStringList openFilters()
 FileCommands::FileCommands(QWidget *window, QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
                            QtDialogManager *dialogManager, Defer deferWhileBusy)
     : QObject(window), window(window), view(view), fileMenuManager(fileMenuManager),
-      dialogManager(dialogManager), deferWhileBusy(std::move(deferWhileBusy))
-{}
+      dialogManager(dialogManager), deferWhileBusy(std::move(deferWhileBusy)),
+      load(new ModelLoad(dialogManager, this))
+{
+    connect(load, &ModelLoad::read, this, &FileCommands::modelRead);
+}
+
+bool FileCommands::isLoading() const
+{
+    return load->isRunning() || !waiting.fileName.isEmpty();
+}
 
 void FileCommands::open()
 {
@@ -76,8 +85,8 @@ void FileCommands::reload()
 
 bool FileCommands::reloadFollowed()
 {
-    // The dialog may be about to act on the model shown, or be a load's own progress.
-    if (QApplication::activeModalWidget())
+    // The dialog may be about to act on the model shown; a load running replaces it anyway.
+    if (QApplication::activeModalWidget() || isLoading())
         return false;
     const QString fileName = fileMenuManager->fileName();
     if (fileName.isEmpty() || deferWhileBusy([this] { reloadFollowed(); }))
@@ -140,28 +149,67 @@ bool FileCommands::askSaveFirst()
 
 void FileCommands::openModel(const QString &fileName, bool freshView)
 {
-    QString error;
-    {
-        WaitCursor wait;
-        dialogManager->stopDialogProgress();
-        DialogProgress progress(dialogManager, tr("Reading %1").arg(QFileInfo(fileName).fileName()),
-                                loadProgressDelay, true);
-        if (view->item()->loadFile(fileName, &error, &progress)) {
-            fileMenuManager->setFileName(fileName);
-            if (freshView) {
-                view->resetView();
-                view->fitToModel();
-            }
-            emit modelOpened();
-            dialogManager->refreshDialogs();
-            return;
-        }
-        // The user chose to keep what was open.
-        if (progress.wasStopped())
-            return;
+    if (load->isRunning()) {
+        waiting = {fileName, freshView};
+        load->requestStop();
+        return;
     }
-    showFileError(window, tr("Open Stl binary 3D file"),
-                  tr("The file \"%1\" could not be opened.\n%2"), fileName, error);
+    dialogManager->stopDialogProgress();
+    loading = {fileName, freshView};
+    load->start(fileName, loadProgressDelay);
+}
+
+void FileCommands::modelRead(bool ok, const QString &error)
+{
+    // The user chose to keep what was open.
+    if (load->isStopped()) {
+        endLoad();
+        return;
+    }
+    if (!ok) {
+        endLoad();
+        showFileError(window, tr("Open Stl binary 3D file"),
+                      tr("The file \"%1\" could not be opened.\n%2"), loading.fileName, error);
+        return;
+    }
+    FileStl &loaded = load->loaded();
+    loaded.keepColoringOf(*view->item()->fileStl());
+    load->setStage(tr("Drawing %1").arg(QFileInfo(loading.fileName).fileName()), 90);
+    view->prepareModel(loaded);
+    // The last moment a stop keeps the model that is shown.
+    load->setStage(tr("Drawing %1").arg(QFileInfo(loading.fileName).fileName()), 95);
+    if (load->isStopped()) {
+        endLoad();
+        return;
+    }
+    view->item()->showLoaded(std::move(loaded));
+    fileMenuManager->setFileName(loading.fileName);
+    if (loading.freshView) {
+        view->resetView();
+        view->fitToModel();
+    }
+    emit modelOpened();
+    dialogManager->refreshDialogs();
+    // The progress goes once the new model is on the screen; a window that cannot be seen
+    // draws nothing to wait for.
+    const QWindow *shown = view->window()->windowHandle();
+    if (!view->isVisible() || !shown || !shown->isExposed()) {
+        endLoad();
+        return;
+    }
+    shownConnection = connect(view, &QOpenGLWidget::frameSwapped, this, &FileCommands::endLoad);
+    view->update();
+}
+
+void FileCommands::endLoad()
+{
+    disconnect(shownConnection);
+    load->finish();
+    emit loadEnded();
+    if (!waiting.fileName.isEmpty()) {
+        const Request next = std::exchange(waiting, Request());
+        openModel(next.fileName, next.freshView);
+    }
 }
 
 QString FileCommands::droppedFile(const QMimeData *mime)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class ModelLoad;
 class QMimeData;
 class QWidget;
 class QtDialogManager;
@@ -42,6 +43,8 @@ public:
 
     // How long a load runs before its progress dialog opens, in milliseconds.
     void setLoadProgressDelay(int milliseconds) { loadProgressDelay = milliseconds; }
+    // From the command until the new model is shown, or the load failed or was stopped.
+    bool isLoading() const;
 
 signals:
     // A file was opened or read again and is now the model.
@@ -50,10 +53,16 @@ signals:
     void modelWritten();
     // A line for the status bar.
     void message(const QString &text);
+    // A load ended: the new model is shown, or it failed or was stopped.
+    void loadEnded();
 
 private:
-    // freshView puts the camera where a newly opened model is seen from.
+    // freshView puts the camera where a newly opened model is seen from. The file is read
+    // while the window goes on serving events; the model read replaces the shown one once its
+    // buffers are filled, and a load asked for while one runs follows it.
     void openModel(const QString &fileName, bool freshView);
+    void modelRead(bool ok, const QString &error);
+    void endLoad();
     // False only when a loaded model could not be written; the user has been told why.
     bool saveModel();
     bool writeModel(const QString &fileName);
@@ -64,4 +73,13 @@ private:
     QtDialogManager *dialogManager;
     Defer deferWhileBusy;
     int loadProgressDelay = 500;
+    ModelLoad *load;
+    struct Request
+    {
+        QString fileName;
+        bool freshView = false;
+    };
+    // The load running, and the one asked for meanwhile.
+    Request loading, waiting;
+    QMetaObject::Connection shownConnection;
 };

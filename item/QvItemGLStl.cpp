@@ -13,11 +13,48 @@ bool QvItemGLStl::loadFile(const QString &fileName, QString *error, Progress *pr
 {
     if (!m_fileStl->load(fileName, error, progress))
         return false;
+    startAfresh();
+    return true;
+}
+
+void QvItemGLStl::prepare(const FileStl &loaded)
+{
+    // Running out of room here is no failure: the first draw tries again and says so.
+    try {
+        switch (mode()) {
+        case ModePoint:
+            m_buffers.preparePoints(loaded, isSmoothing(), isTexturing(), isBlending());
+            break;
+        case ModeMesh:
+            m_buffers.prepareEdges(loaded, isSmoothing(), isTexturing(), isBlending());
+            break;
+        case ModeSlice:
+            m_buffers.prepareSlices(loaded);
+            break;
+        case ModeScientific:
+            m_buffers.prepareTriangles(loaded, isSmoothing(), false, true);
+            break;
+        default:
+            m_buffers.prepareTriangles(loaded, isSmoothing(), isTexturing(), false);
+            break;
+        }
+    } catch (const std::bad_alloc &) {
+    }
+    StlBuffers::releaseArrays();
+}
+
+void QvItemGLStl::showLoaded(FileStl &&loaded)
+{
+    m_fileStl->takeLoaded(std::move(loaded));
+    startAfresh();
+}
+
+void QvItemGLStl::startAfresh()
+{
     setSliceColors(true);
     setSliceShown(m_fileStl->sliceCount());
     m_scaleFactors = QVector3D(1.0f, 1.0f, 1.0f);
     ++m_revision;
-    return true;
 }
 
 quint64 QvItemGLStl::revision() const

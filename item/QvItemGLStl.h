@@ -24,6 +24,12 @@ public:
     // failure nothing changes and *error says why.
     [[nodiscard]] bool loadFile(const QString &fileName, QString *error = nullptr,
                                 Progress *progress = nullptr);
+    // Fills the buffers the current display mode draws loaded from, a model read aside, so
+    // that showing it costs no more than a frame. Needs the view's context current.
+    void prepare(const FileStl &loaded);
+    // Makes loaded the model, keeping this one's colouring; the slice display and the draw
+    // scale start afresh as after loadFile.
+    void showLoaded(FileStl &&loaded);
 
     void draw(const QVector3D &eye) override;
     quint64 revision() const override;
@@ -37,6 +43,8 @@ public:
     QString drawError() const { return m_drawError; }
 
 private:
+    void startAfresh();
+
     std::unique_ptr<FileStl> m_fileStl;
     StlBuffers m_buffers;
     QString m_drawError;

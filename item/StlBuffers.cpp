@@ -281,11 +281,17 @@ bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing,
     return true;
 }
 
+bool StlBuffers::prepareTriangles(const FileStl &model, bool smoothing, bool texturing,
+                                  bool coloring)
+{
+    m_outOfMemory = false;
+    return updateCorners(model, smoothing, texturing, coloring);
+}
+
 void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
                                const QVector3D *eye)
 {
-    m_outOfMemory = false;
-    if (!updateCorners(model, smoothing, texturing, coloring) || (coloring && !bindScale(model)))
+    if (!prepareTriangles(model, smoothing, texturing, coloring) || (coloring && !bindScale(model)))
         return;
     const GLsizei corners = GLsizei(3 * model.triangles().size());
     if (eye) {
@@ -361,14 +367,21 @@ bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturi
     return ok;
 }
 
+bool StlBuffers::preparePoints(const FileStl &model, bool smoothing, bool texturing, bool blending)
+{
+    m_outOfMemory = false;
+    // A nearer point blends over a farther one only when the farther one comes first, so
+    // blending draws the corners in the order of their triangles.
+    return blending ? updateCorners(model, smoothing, texturing, false)
+                    : updatePoints(model, smoothing, texturing);
+}
+
 void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing,
                             const QVector3D *eye)
 {
-    m_outOfMemory = false;
+    if (!preparePoints(model, smoothing, texturing, eye != nullptr))
+        return;
     if (eye) {
-        // A nearer point blends over a farther one only when the farther one comes first.
-        if (!updateCorners(model, smoothing, texturing, false))
-            return;
         sortOrder(model, *eye);
         if (bindOrdered(m_orderCorners, 3, smoothing, texturing, false, putCorners))
             glDrawElements(GL_POINTS, GLsizei(3 * m_depth.order().size()), GL_UNSIGNED_INT,
@@ -376,16 +389,13 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
         releaseArrays();
         return;
     }
-    if (!updatePoints(model, smoothing, texturing))
-        return;
     bindArrays(m_pointPositions, smoothing ? m_pointSmoothNormals : m_pointFacetNormals,
                texturing ? &m_pointTexCoords : nullptr, 2);
     glDrawArrays(GL_POINTS, 0, GLsizei(m_firstCorners.size()));
     releaseArrays();
 }
 
-void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
-                           const QVector3D *eye)
+bool StlBuffers::prepareEdges(const FileStl &model, bool smoothing, bool texturing, bool blending)
 {
     m_outOfMemory = false;
     // A side's colour comes from the triangle that draws it first: at equal depth a later
@@ -393,7 +403,13 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
     // Blending draws every side of every triangle, as blended colours depend on what was
     // drawn before; otherwise each side once, half the lines, though a side drawn the other
     // way round by its second triangle may differ in a pixel at its ends.
-    if (!updateCorners(model, smoothing, texturing, false))
+    return updateCorners(model, smoothing, texturing, false) && (blending || updateShape(model));
+}
+
+void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
+                           const QVector3D *eye)
+{
+    if (!prepareEdges(model, smoothing, texturing, eye != nullptr))
         return;
     if (eye) {
         sortOrder(model, *eye);
@@ -405,8 +421,6 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
         releaseArrays();
         return;
     }
-    if (!updateShape(model))
-        return;
     bindCorners(smoothing, texturing, false);
     m_edges.buffer.bind();
     glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, nullptr);
@@ -438,10 +452,15 @@ bool StlBuffers::updateSlices(const FileStl &model)
     return ok;
 }
 
-void StlBuffers::drawSlices(const FileStl &model, int shown, const QList<QColor> &colors)
+bool StlBuffers::prepareSlices(const FileStl &model)
 {
     m_outOfMemory = false;
-    if (!updateSlices(model))
+    return updateSlices(model);
+}
+
+void StlBuffers::drawSlices(const FileStl &model, int shown, const QList<QColor> &colors)
+{
+    if (!prepareSlices(model))
         return;
     m_slicePoints.buffer.bind();
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -38,6 +38,14 @@ public:
     // The first shown slices; colors, when not empty, colour the contours of each in turn.
     void drawSlices(const FileStl &model, int shown, const QList<QColor> &colors);
 
+    // What each draw fills before it draws, filled without drawing, so that a model about to
+    // take the shown one's place has its buffers before it does. blending tells whether the
+    // draw will be given an eye. False when the GPU had no room.
+    bool prepareTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring);
+    bool preparePoints(const FileStl &model, bool smoothing, bool texturing, bool blending);
+    bool prepareEdges(const FileStl &model, bool smoothing, bool texturing, bool blending);
+    bool prepareSlices(const FileStl &model);
+
     // Unbinds whatever a draw bound, also after one was cut short.
     static void releaseArrays();
 

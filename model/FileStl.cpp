@@ -187,14 +187,7 @@ bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QS
 
     // Everything the load changes, sliced with the current model's settings, so that running
     // out of memory before the end leaves the current model as it was.
-    next.m_colorScales = m_colorScales;
-    next.m_colorScaleIndex = m_colorScaleIndex;
-    next.m_valueMode = m_valueMode;
-    next.m_revision = m_revision;
-    next.m_geometryRevision = m_geometryRevision;
-    next.m_colorRevision = m_colorRevision;
-    next.m_normalRevision = m_normalRevision;
-    next.m_sliceRevision = m_sliceRevision;
+    next.keepColoringOf(*this);
     next.m_smoothPointCount = m_smoothPointCount;
     // The count field is not trusted, but where it promises more than the file holds, the file
     // was most likely cut short, and the user should know the model is not whole.
@@ -215,6 +208,24 @@ bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QS
         return false;
     }
     return true;
+}
+
+void FileStl::takeLoaded(FileStl &&loaded)
+{
+    loaded.keepColoringOf(*this);
+    loaded.m_smoothPointCount = m_smoothPointCount;
+    *this = std::move(loaded);
+}
+
+void FileStl::keepColoringOf(const FileStl &other)
+{
+    if (m_colorScales == other.m_colorScales && m_colorScaleIndex == other.m_colorScaleIndex &&
+        m_valueMode == other.m_valueMode)
+        return;
+    m_colorScales = other.m_colorScales;
+    m_colorScaleIndex = other.m_colorScaleIndex;
+    m_valueMode = other.m_valueMode;
+    m_colorRevision = nextRevision();
 }
 
 QString FileStl::notEnoughMemory(const QString &what, qint64 bytes)

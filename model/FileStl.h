@@ -44,6 +44,12 @@ public:
     [[nodiscard]] bool loadImage(const unsigned char *bytes, qint64 size, const QString &fileName,
                                  QString *error = nullptr);
 
+    // Makes loaded, a model that load read aside (on another thread, say), the current model,
+    // with this model's colouring.
+    void takeLoaded(FileStl &&loaded);
+    // Takes other's colour scales, chosen scale and value mode.
+    void keepColoringOf(const FileStl &other);
+
     // Empty unless the last load found something amiss that did not stop it (a binary file
     // cut short); then the message to show.
     QString loadWarning() const { return m_loadWarning; }
@@ -146,7 +152,9 @@ public:
 
     // Each grows whenever what it names changes, so a drawing made from the model can tell
     // whether it is still current: the geometry with its texture coordinates, the vertex
-    // colours, the smoothed normals and the slices.
+    // colours, the smoothed normals and the slices. Every model of the process draws its
+    // revisions from one counter, so a model loaded aside never shares one with the model it
+    // replaces, and whatever was prepared for it stays valid once it does.
     quint64 geometryRevision() const { return m_geometryRevision; }
     quint64 colorRevision() const { return m_colorRevision; }
     quint64 normalRevision() const { return m_normalRevision; }
@@ -154,7 +162,7 @@ public:
 
     // How long the last recompute (after a load or a transform) took, in milliseconds.
     double recomputeMilliseconds() const { return m_recomputeMilliseconds; }
-    // Grows by one with every load and transform, so whatever is derived from the geometry
+    // Grows with every load and transform, so whatever is derived from the geometry
     // outside the model can tell that it is out of date.
     quint64 revision() const { return m_revision; }
 
@@ -178,6 +186,8 @@ private:
     // triangles it sends; unit gets the file's unit.
     [[nodiscard]] static bool importMesh(const QByteArray &localName, FileKind kind, Image &image,
                                          QString &unit, QString *error, Progress *progress);
+    // A revision no model of this process had before.
+    static quint64 nextRevision();
     // Brings every derived value up to date after the geometry changed.
     void recompute();
     // slice's work; false when memory ran out. needed follows the bytes it will take.

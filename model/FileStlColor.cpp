@@ -12,11 +12,11 @@ void FileStl::setColorScale(int index)
     if (index < 0 || index >= colorScaleCount())
         return;
     m_colorScaleIndex = index;
-    ++m_colorRevision;
+    m_colorRevision = nextRevision();
 }
 
 void FileStl::setValueMode(int mode)
 {
     m_valueMode = mode;
-    ++m_colorRevision;
+    m_colorRevision = nextRevision();
 }

@@ -2,17 +2,25 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 void FileStl::recompute()
 {
     QElapsedTimer timer;
     timer.start();
-    ++m_revision;
+    m_revision = nextRevision();
     m_smoothed = false;
-    ++m_geometryRevision;
-    ++m_normalRevision;
-    ++m_colorRevision;
+    m_geometryRevision = nextRevision();
+    m_normalRevision = nextRevision();
+    m_colorRevision = nextRevision();
     computeBounds();
     slice(defaultSliceCount);
     computeVolume();
     m_recomputeMilliseconds = double(timer.nsecsElapsed()) / 1e6;
+}
+
+quint64 FileStl::nextRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }

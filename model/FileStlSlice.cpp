@@ -59,7 +59,7 @@ bool FileStl::cutSlices(int count, qint64 &needed)
 {
     const size_t planes = size_t(std::max(count, 0));
     m_slices.clear();
-    ++m_sliceRevision;
+    m_sliceRevision = nextRevision();
     m_slices.reserve(planes);
     for (size_t i = 0; i < planes; ++i)
         m_slices.push_back(std::make_shared<SliceStl>());

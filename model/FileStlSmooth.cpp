@@ -161,6 +161,6 @@ QString FileStl::smooth(Progress *progress)
     m_smoothPointCount = int(sums.size());
     m_vertexNormals.swap(normals);
     m_smoothed = true;
-    ++m_normalRevision;
+    m_normalRevision = nextRevision();
     return QStringLiteral("Smoothing: %1").arg(formatElapsed(total.elapsed()));
 }

@@ -54,6 +54,16 @@ quint64 QtWidgetGLStl::contentRevision() const
     return (itemStl ? itemStl->revision() : 0) + overlayProblems.revision();
 }
 
+void QtWidgetGLStl::prepareModel(const FileStl &loaded)
+{
+    // A view never shown has no context yet; its first frame fills everything.
+    if (!context())
+        return;
+    makeCurrent();
+    itemStl->prepare(loaded);
+    doneCurrent();
+}
+
 void QtWidgetGLStl::fitToModel()
 {
     const FileStl *model = fileStl();

@@ -26,6 +26,10 @@ public:
     QvItemGLStl *item() const { return itemStl; }
     FileStl *fileStl() const;
 
+    // Fills what drawing loaded, a model read aside, needs on the GPU, so that the frame that
+    // first shows it is no slower than any other.
+    void prepareModel(const FileStl &loaded);
+
     // Puts the eye far enough away to see the whole model and scales the wheel step to it.
     void fitToModel();
     // No pan, and the eye just far enough away along the current direction for the whole

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModalAnswers.h"
+#include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -45,11 +46,26 @@ inline void drainEvents()
     return QTest::qWaitForWindowExposed(&window);
 }
 
+// Waits until every load a command started has ended, the new model shown or the load given
+// up, with whatever it showed answered; false if one never ended.
+[[nodiscard]] inline bool waitForLoads()
+{
+    return QTest::qWaitFor(
+        [] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                for (const FileCommands *commands : window->findChildren<FileCommands *>())
+                    if (commands->isLoading())
+                        return false;
+            return true;
+        },
+        30000);
+}
+
 // Opens fileName through File > Open..., as a user does; false when the file dialog did not
 // come or no model was loaded.
 [[nodiscard]] inline bool openThroughFileMenu(MainWindow &window, const QString &fileName)
 {
     ModalAnswers answers({chooseFile(fileName)});
     command(window, QStringLiteral("Open..."))->trigger();
-    return answers.done() && window.view()->item()->fileStl()->isLoaded();
+    return waitForLoads() && answers.done() && window.view()->item()->fileStl()->isLoaded();
 }

@@ -244,6 +244,7 @@ private slots:
         QVERIFY(!smoothing->isChecked());
         QVERIFY(!item->isSmoothing());
         QTRY_VERIFY(answers.done());
+        QVERIFY(waitForLoads());
         QCOMPARE(item->fileStl()->triangleCount(), 1);
         QVERIFY(!item->fileStl()->isSmoothed());
         QVERIFY(window.windowTitle().contains("triangle"));

@@ -50,7 +50,7 @@ private:
     {
         ModalAnswers answers(list);
         action->trigger();
-        if (!answers.done() || answers.seen != expected) {
+        if (!waitForLoads() || !answers.done() || answers.seen != expected) {
             qWarning() << "dialogs seen:" << answers.seen << "expected:" << expected;
             return false;
         }

@@ -187,6 +187,7 @@ private slots:
         // The scaled model is not saved.
         ModalAnswers answers({pressButton(QMessageBox::No), chooseFile(cubePath)});
         command(window, "Open...")->trigger();
+        QVERIFY(waitForLoads());
         QVERIFY(answers.done());
         QCOMPARE(meshCheckDialog(window), dialog);
         QCOMPARE(figure(dialog, "Open edges"), QString("0"));

@@ -16,6 +16,7 @@
 #include "StlFixture.h"
 #include "WidgetTestMain.h"
 #include "WindowDriver.h"
+#include "dialogs/QtDialogProgress.h"
 
 namespace {
 
@@ -123,9 +124,9 @@ private:
     bool openCube(MainWindow &window, const QString &name)
     {
         const QString path = copyOf(cubePath, name);
-        if (path.isEmpty() || !dropFiles(window, {path}))
-            return false;
-        return QTest::qWaitFor([&] { return window.windowTitle() == title(path); });
+        return !path.isEmpty() && dropFiles(window, {path}) &&
+               QTest::qWaitFor([&] { return window.windowTitle() == title(path); }) &&
+               waitForLoads();
     }
 
 private slots:
@@ -180,6 +181,7 @@ private slots:
         QVERIFY(showWindow(window));
         QVERIFY(dropFiles(window, {trianglePath}));
         QTRY_COMPARE(window.windowTitle(), title(trianglePath));
+        QVERIFY(waitForLoads());
 
         QMimeData mime;
         QList<QUrl> list;
@@ -255,6 +257,7 @@ private slots:
 
         QVERIFY(StlFixture::writeFile(path, triangleBytes));
         QTest::keyClick(&window, Qt::Key_F5);
+        QVERIFY(waitForLoads());
         QCOMPARE(model(window)->triangleCount(), 1);
         QCOMPARE(window.windowTitle(), title(path));
         QVERIFY(!window.isWindowModified());
@@ -282,6 +285,7 @@ private slots:
 
         QVERIFY(StlFixture::writeFile(path, cubeBytes));
         command(window, "Reload")->trigger();
+        QVERIFY(waitForLoads());
         QCOMPARE(model(window)->triangleCount(), 12);
         QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
@@ -309,6 +313,7 @@ private slots:
 
         ModalAnswers answers({pressButton(QMessageBox::StandardButton(answer))});
         command(window, "Reload")->trigger();
+        QVERIFY(waitForLoads());
         QVERIFY(answers.done());
         QCOMPARE(answers.seen, QStringList{"QMessageBox"});
         QCOMPARE(model(window)->triangleCount(), triangles);
@@ -328,6 +333,7 @@ private slots:
             pressButton(QMessageBox::Ok)(modal);
         }});
         command(window, "Reload")->trigger();
+        QVERIFY(waitForLoads());
         QVERIFY(answers.done());
         QVERIFY2(message.contains(path), qPrintable(message));
         // The reason names the file; the box does not name it again.
@@ -357,6 +363,7 @@ private slots:
 
         ProgressWatch watch(cancel);
         command(window, "Reload")->trigger();
+        QVERIFY(waitForLoads());
         QCOMPARE(watch.shown, 1);
         QVERIFY(watch.modal);
         QVERIFY(watch.percent);
@@ -367,6 +374,56 @@ private slots:
         QTRY_VERIFY(!window.findChild<QDialog *>());
     }
 
+    void openRunsBesideTheWindow_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("runs to its end") << false;
+        QTest::newRow("Esc before the dialog opens") << true;
+    }
+
+    // The command returns while the file is read; the old model and its title stay until the
+    // new model replaces them, the progress until it is shown, and Esc in the window stops it.
+    void openRunsBesideTheWindow()
+    {
+        QFETCH(bool, escape);
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        QVERIFY(openCube(window, "before.stl"));
+        const QString before = dir.filePath("before.stl");
+        const QString after = copyOf(trianglePath, "after.stl");
+        window.setLoadProgressDelay(escape ? 60000 : 0);
+        int trianglesAtTitle = -1;
+        bool progressAtTitle = false;
+        connect(&window, &QWidget::windowTitleChanged, [&] {
+            trianglesAtTitle = model(window)->triangleCount();
+            progressAtTitle = window.findChild<QtDialogProgress *>() != nullptr;
+        });
+        ProgressWatch watch(false);
+
+        FileCommands *commands = window.findChild<FileCommands *>();
+        commands->openDropped(after);
+        QVERIFY(commands->isLoading());
+        QCOMPARE(window.windowTitle(), title(before));
+        QCOMPARE(model(window)->triangleCount(), 12);
+        if (escape)
+            QTest::keyClick(view(window), Qt::Key_Escape);
+        QVERIFY(waitForLoads());
+
+        QCOMPARE(watch.messages, QStringList());
+        QTRY_VERIFY(!window.findChild<QtDialogProgress *>());
+        if (escape) {
+            QCOMPARE(watch.shown, 0);
+            QCOMPARE(trianglesAtTitle, -1);
+            QCOMPARE(window.windowTitle(), title(before));
+            QCOMPARE(model(window)->triangleCount(), 12);
+            return;
+        }
+        QCOMPARE(watch.shown, 1);
+        QCOMPARE(window.windowTitle(), title(after));
+        QCOMPARE(trianglesAtTitle, 1);
+        QVERIFY(progressAtTitle);
+    }
+
     void quickLoadShowsNoProgress()
     {
         MainWindow window;
@@ -374,6 +431,7 @@ private slots:
         ProgressWatch watch(false);
         QVERIFY(openCube(window, "quick.stl"));
         command(window, "Reload")->trigger();
+        QVERIFY(waitForLoads());
         QCOMPARE(watch.shown, 0);
         QCOMPARE(model(window)->triangleCount(), 12);
     }
@@ -384,6 +442,7 @@ private slots:
         QVERIFY(showWindow(window));
         ModalAnswers answers({});
         command(window, "Reload")->trigger();
+        QVERIFY(waitForLoads());
         drainEvents();
         QVERIFY(answers.seen.isEmpty());
         QVERIFY(!model(window)->isLoaded());

@@ -148,7 +148,7 @@ private slots:
             QVERIFY2(Snapshot(model) == previous, qPrintable(QStringLiteral("k = %1").arg(k)));
         }
         QVERIFY2(k >= enoughFailurePoints, qPrintable(QString::number(k)));
-        QCOMPARE(model.revision(), previous.revision + 1);
+        QVERIFY(model.revision() > previous.revision);
         QVERIFY(model.sliceError().isEmpty());
         QCOMPARE(model.triangleCount(), int(mesh.size()));
         QCOMPARE(slicePoints(model), slicePoints(reference));
@@ -202,7 +202,10 @@ private slots:
             QVERIFY(Snapshot(model) == before);
         }
         QVERIFY2(k >= 3, qPrintable(QString::number(k)));
-        QVERIFY(Snapshot(model) == Snapshot(reference));
+        // Two models never share a revision; everything else must agree.
+        Snapshot expected(reference);
+        expected.revision = model.revision();
+        QVERIFY(Snapshot(model) == expected);
         QCOMPARE(model.smoothPointCount(), reference.smoothPointCount());
     }
 
