@@ -339,6 +339,7 @@ private slots:
         }
         ModalAnswers answers({pressButton(QMessageBox::No)});
         command(shown.window, "Reload")->trigger();
+        QVERIFY(waitForLoads());
         QVERIFY(answers.done());
         QCOMPARE(answers.seen, QStringList{"QMessageBox"});
         QCOMPARE(shown.size(), 2.0f);
