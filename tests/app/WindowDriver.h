@@ -46,6 +46,20 @@ inline void drainEvents()
     return QTest::qWaitForWindowExposed(&window);
 }
 
+// Drags across the view with the right button, as a user pans it.
+inline void panWithRightButton(QWidget *view)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(10, 10), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QMouseEvent move(QEvent::MouseMove, QPoint(50, 30), Qt::NoButton, Qt::RightButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(50, 30), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+}
+
 // Waits until every load a command started has ended, the new model shown or the load given
 // up, with whatever it showed answered; false if one never ended.
 [[nodiscard]] inline bool waitForLoads()

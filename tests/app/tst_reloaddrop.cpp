@@ -241,15 +241,7 @@ private slots:
         command(window, "Gold")->trigger();
         command(window, "Blending")->trigger();
         command(window, "Isometric")->trigger();
-        QMouseEvent press(QEvent::MouseButtonPress, QPoint(10, 10), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(gl, &press);
-        QMouseEvent move(QEvent::MouseMove, QPoint(50, 30), Qt::NoButton, Qt::RightButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(gl, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(50, 30), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(gl, &release);
+        panWithRightButton(gl);
         const QVector3D backward = gl->viewBackward();
         const QPointF pan = gl->pan();
         const float distance = gl->eyeDistance();
