@@ -1,11 +1,13 @@
 // Time per frame of the STL view in a window of the size users have: one paintGL
 // (background, model, axis inset, legend) finished with glFinish, for a torus of about 70
-// thousand, 1.1 million and 4.4 million triangles, in every display mode, with the camera
+// thousand, 1.1 million and 4.4 million triangles and a scan-like model (model 1: short edges
+// pointing every way) of 1.1 and 4.4 million, in every display mode, with the camera
 // turning a degree per frame as while the user turns the model (blending sorts anew every
 // frame) or resting. firstFrame is the time from reading the file to the first finished
 // frame of a new view. Run from the build directory:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench/bench_frame
 
+#include "bench/Scan.h"
 #include "bench/Torus.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -40,13 +43,20 @@ public:
 
 QTemporaryDir *folder;
 View *view;
-std::map<int, QString> files;
+std::map<std::pair<int, int>, QString> files;
 
-QString torusFile(int triangles)
+enum Model
 {
-    QString &file = files[triangles];
+    Torus,
+    Scan
+};
+
+QString modelFile(int model, int triangles)
+{
+    QString &file = files[{model, triangles}];
     if (file.isEmpty())
-        file = writeTorus(folder->path(), triangles);
+        file = model == Scan ? writeScan(folder->path(), triangles)
+                             : writeTorus(folder->path(), triangles);
     return file;
 }
 
@@ -79,14 +89,14 @@ void show(QvItemGLStl *item, int shown)
 
 void frame(benchmark::State &state)
 {
-    const QString file = torusFile(int(state.range(0)));
+    const QString file = modelFile(int(state.range(0)), int(state.range(1)));
     QvItemGLStl *item = view->item();
     if (item->fileStl()->fileName() != file && !item->loadFile(file)) {
         state.SkipWithError("cannot load the model");
         return;
     }
-    show(item, int(state.range(1)));
-    const bool turn = state.range(2) != 0;
+    show(item, int(state.range(2)));
+    const bool turn = state.range(3) != 0;
     view->frame(turn);
     for (auto _ : state)
         view->frame(turn);
@@ -95,7 +105,7 @@ void frame(benchmark::State &state)
 
 void firstFrame(benchmark::State &state)
 {
-    const QString file = torusFile(int(state.range(0)));
+    const QString file = modelFile(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         View fresh;
         fresh.resize(view->size());
@@ -113,18 +123,23 @@ void firstFrame(benchmark::State &state)
 } // namespace
 
 BENCHMARK(frame)
-    ->ArgNames({"triangles", "shown", "turning"})
-    ->ArgsProduct({{70000, 1100000, 4400000},
+    ->ArgNames({"model", "triangles", "shown", "turning"})
+    ->ArgsProduct({{Torus},
+                   {70000, 1100000, 4400000},
                    {Points, Mesh, Solid, Smoothing, Blending, Slices, Textured, Scientific},
                    {1}})
-    ->Args({1100000, Solid, 0})
-    ->Args({1100000, Blending, 0})
+    ->ArgsProduct({{Scan},
+                   {1100000, 4400000},
+                   {Points, Mesh, Solid, Smoothing, Blending, Slices, Textured, Scientific},
+                   {1}})
+    ->Args({Torus, 1100000, Solid, 0})
+    ->Args({Torus, 1100000, Blending, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
 BENCHMARK(firstFrame)
-    ->ArgNames({"triangles"})
-    ->Arg(4400000)
+    ->ArgNames({"model", "triangles"})
+    ->Args({Torus, 4400000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
