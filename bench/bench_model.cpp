@@ -41,7 +41,8 @@ QString modelFile(int level)
 
 // Meshes that are hard on point searches, 200 000 facets each, written on first use: 0, a
 // cylinder divided only around, so every facet is a sliver as tall as the model; 1, a
-// scatter of random triangles across a unit cube, crossing most planes.
+// scatter of random triangles across a unit cube, crossing most planes; 2, a flat grid, where
+// every plane falls at the model's one height.
 QString shapeFile(int shape)
 {
     static std::map<int, QString> files;
@@ -60,6 +61,16 @@ QString shapeFile(int shape)
         for (int i = 0; i < around; ++i) {
             mesh.push_back(fixtures::facet(ring(i, 0), ring(i + 1, 0), ring(i + 1, 10)));
             mesh.push_back(fixtures::facet(ring(i, 0), ring(i + 1, 10), ring(i, 10)));
+        }
+    } else if (shape == 2) {
+        const int side = 316;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const QVector3D a(float(x), float(y), 0), b(float(x + 1), float(y), 0),
+                    c(float(x + 1), float(y + 1), 0), d(float(x), float(y + 1), 0);
+                mesh.push_back(fixtures::facet(a, b, c));
+                mesh.push_back(fixtures::facet(a, c, d));
+            }
         }
     } else {
         std::mt19937 random(1);
@@ -176,8 +187,8 @@ void BM_Slice(benchmark::State &state)
 
 // Arguments: subdivision level (0: 70 000, 2: 1 120 000, 3: 4 480 000 facets) [, planes].
 BENCHMARK(BM_LoadAndRecompute)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
-// Argument: 0 slivers, 1 random triangles.
-BENCHMARK(BM_LoadAndRecomputeShape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument: 0 slivers, 1 random triangles, 2 flat.
+BENCHMARK(BM_LoadAndRecomputeShape)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Smooth)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slice)
     ->Args({0, 50})

@@ -1,4 +1,5 @@
 #include "model/FileStl.h"
+#include "model/LargePages.h"
 #include "model/Parallel.h"
 
 #include <QElapsedTimer>
@@ -78,12 +79,32 @@ bool FileStl::cutSlices(int count, qint64 &needed)
     }
     if (std::isnan(heights.front()))
         return true;
+    // A plane at the height of the one below it would cut the same triangles again: of a
+    // flat model, every triangle by every plane. Only the first plane at a height is cut,
+    // the slices of the others stay empty.
+    std::vector<size_t> sliceOf;
+    sliceOf.reserve(planes);
+    for (size_t i = 0; i < planes; ++i) {
+        if (i == 0 || heights[i] != heights[sliceOf.size() - 1]) {
+            heights[sliceOf.size()] = heights[i];
+            sliceOf.push_back(i);
+        }
+    }
+    heights.resize(sliceOf.size());
+    const size_t cuts = heights.size();
 
     // The planes each triangle spans, first to last; first > last when none. An edge with
     // a NaN height is never hit, so the span covers the other edges only.
     const size_t n = m_triangles.size();
     needed = qint64(n) * 3 * qint64(sizeof(int));
-    std::vector<int> firstPlane(n), lastPlane(n);
+    struct Span
+    {
+        int first;
+        int last;
+    };
+    std::vector<Span> spans;
+    reserveLarge(spans, n);
+    spans.resize(n);
     const bool spanned = forEachPart(n, partCount(n), [&](int, size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) {
             const unsigned char *facet = m_triangles[t].facet;
@@ -97,42 +118,44 @@ bool FileStl::cutSlices(int count, qint64 &needed)
                     ++known;
                 }
             }
-            firstPlane[t] =
+            spans[t].first =
                 int(std::lower_bound(heights.begin(), heights.end(), low) - heights.begin());
-            lastPlane[t] = known < 2 ? -1
-                                     : int(std::upper_bound(heights.begin(), heights.end(), high) -
-                                           heights.begin()) -
-                                           1;
+            spans[t].last = known < 2 ? -1
+                                      : int(std::upper_bound(heights.begin(), heights.end(), high) -
+                                            heights.begin()) -
+                                            1;
         }
     });
     if (!spanned)
         return false;
     // Triangles by first plane, in vector order within each plane.
-    std::vector<int> start(planes + 1, 0);
+    std::vector<int> start(cuts + 1, 0);
     qint64 crossings = 0;
     for (size_t t = 0; t < n; ++t) {
-        if (firstPlane[t] <= lastPlane[t]) {
-            ++start[size_t(firstPlane[t]) + 1];
-            crossings += lastPlane[t] - firstPlane[t] + 1;
+        if (spans[t].first <= spans[t].last) {
+            ++start[size_t(spans[t].first) + 1];
+            crossings += spans[t].last - spans[t].first + 1;
         }
     }
     // A crossing leaves a segment in its slice: its ends, about one point, their search and
     // the contour's indices.
     needed += crossings * 64;
-    for (size_t i = 0; i < planes; ++i)
+    for (size_t i = 0; i < cuts; ++i)
         start[i + 1] += start[i];
-    std::vector<int> byFirst(static_cast<size_t>(start[planes]));
+    std::vector<int> byFirst;
+    reserveLarge(byFirst, size_t(start[cuts]));
+    byFirst.resize(size_t(start[cuts]));
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
         for (size_t t = 0; t < n; ++t) {
-            if (firstPlane[t] <= lastPlane[t])
-                byFirst[size_t(fill[size_t(firstPlane[t])]++)] = int(t);
+            if (spans[t].first <= spans[t].last)
+                byFirst[size_t(fill[size_t(spans[t].first)]++)] = int(t);
         }
     }
     // Each thread sweeps a run of planes from the bottom up, keeping the triangles that
     // cross the current plane in vector order: every slice then gets its segments in
     // triangle order, and is filled in one go while its points are in the cache.
-    const int parts = std::min(partCount(byFirst.size()), int(planes));
+    const int parts = std::min(partCount(byFirst.size()), int(cuts));
     // The active triangles carry their corners, so a sweep reads each facet once, not once
     // per plane.
     struct Crossing
@@ -143,16 +166,16 @@ bool FileStl::cutSlices(int count, qint64 &needed)
     };
     const auto crossing = [&](int t) {
         const unsigned char *facet = m_triangles[size_t(t)].facet;
-        return Crossing{t, lastPlane[size_t(t)], readVector(facet + 12), readVector(facet + 24),
+        return Crossing{t, spans[size_t(t)].last, readVector(facet + 12), readVector(facet + 24),
                         readVector(facet + 36)};
     };
-    return forEachPart(planes, parts, [&](int, size_t begin, size_t end) {
+    return forEachPart(cuts, parts, [&](int, size_t begin, size_t end) {
         std::vector<Crossing> active, next;
         std::vector<QVector3D> ends;
         std::vector<int> earlier;
         for (size_t f = 0; f < begin; ++f) {
             for (int j = start[f]; j < start[f + 1]; ++j) {
-                if (size_t(lastPlane[size_t(byFirst[size_t(j)])]) >= begin)
+                if (size_t(spans[size_t(byFirst[size_t(j)])].last) >= begin)
                     earlier.push_back(byFirst[size_t(j)]);
             }
         }
@@ -182,7 +205,7 @@ bool FileStl::cutSlices(int count, qint64 &needed)
                     ends.push_back(q);
                 }
             }
-            SliceStl &slice = *m_slices[i];
+            SliceStl &slice = *m_slices[sliceOf[i]];
             slice.addSegments(ends);
             slice.buildContours();
         }

@@ -34,11 +34,20 @@ struct Box
     }
 };
 
+// Squared distances, in double as QVector3D::distanceToPoint sums them: the root is monotonic,
+// so the extreme distances are the roots of the extreme squares, taken once at the end.
 struct Radii
 {
-    float max = -FLT_MAX;
-    float min = FLT_MAX;
+    double max = -INFINITY;
+    double min = INFINITY;
 };
+
+double squaredDistance(const QVector3D &a, const QVector3D &b)
+{
+    const QVector3D d = a - b;
+    return double(d.x()) * double(d.x()) + double(d.y()) * double(d.y()) +
+           double(d.z()) * double(d.z());
+}
 
 } // namespace
 
@@ -70,17 +79,19 @@ void FileStl::computeBounds()
         Radii &r = radii[size_t(part)];
         for (size_t i = begin; i < end; ++i) {
             for (int k = 1; k <= 3; ++k) {
-                const float d = m_center.distanceToPoint(m_triangles[i].vertex(k));
-                raise(r.max, d);
-                lower(r.min, d);
+                const double d = squaredDistance(m_triangles[i].vertex(k), m_center);
+                if (d > r.max)
+                    r.max = d;
+                if (d < r.min)
+                    r.min = d;
             }
         }
     });
     m_radiusMax = -FLT_MAX;
     m_radiusMin = FLT_MAX;
     for (const Radii &r : radii) {
-        raise(m_radiusMax, r.max);
-        lower(m_radiusMin, r.min);
+        raise(m_radiusMax, float(std::sqrt(r.max)));
+        lower(m_radiusMin, float(std::sqrt(r.min)));
     }
     m_radiusRange = m_radiusMax - m_radiusMin;
 }

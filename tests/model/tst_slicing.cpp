@@ -3,6 +3,7 @@
 #include "model/FileStl.h"
 
 #include <QtTest>
+#include <cmath>
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
 
@@ -79,11 +80,48 @@ private slots:
         FileStl model;
         QVERIFY(loadMesh(
             model, {fixtures::facet(QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1))}));
-        for (const auto &slice : model.slices()) {
-            QCOMPARE(int(slice->points().size()), 2);
-            QVERIFY(std::isnan(slice->points()[0].x()));
-            QCOMPARE(slice->points()[0].z(), 1.0f);
+        const SliceStl &slice = *model.slices()[0];
+        QCOMPARE(int(slice.points().size()), 2);
+        QVERIFY(std::isnan(slice.points()[0].x()));
+        QCOMPARE(slice.points()[0].z(), 1.0f);
+    }
+
+    // Planes that fall at one height, as all of a flat model's do, cut it once: the first of
+    // them holds the cut and the others stay empty, however many triangles there are.
+    void coincidentPlanesCutOnce_data()
+    {
+        QTest::addColumn<float>("low");
+        QTest::addColumn<float>("high");
+        QTest::addColumn<int>("count");
+        QTest::newRow("flat") << 3.0f << 3.0f << 50;
+        QTest::newRow("flat at zero") << 0.0f << 0.0f << 7;
+        QTest::newRow("one step of a float apart")
+            << 1000.0f << std::nextafter(1000.0f, 2000.0f) << 50;
+    }
+    void coincidentPlanesCutOnce()
+    {
+        QFETCH(float, low);
+        QFETCH(float, high);
+        QFETCH(int, count);
+        const int side = 30;
+        fixtures::Mesh grid;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const QVector3D a(float(x), float(y), low), b(float(x + 1), float(y), high),
+                    c(float(x + 1), float(y + 1), low), d(float(x), float(y + 1), high);
+                grid.push_back(fixtures::facet(a, b, c));
+                grid.push_back(fixtures::facet(a, c, d));
+            }
         }
+        FileStl model;
+        QVERIFY(loadMesh(model, grid));
+        QVERIFY(model.slice(count).endsWith(" s"));
+        QCOMPARE(model.sliceCount(), count);
+        const size_t first = model.slices()[0]->points().size();
+        QVERIFY(first > 0);
+        QVERIFY(first <= grid.size() * 2);
+        for (int i = 1; i < count; ++i)
+            QCOMPARE(model.slices()[size_t(i)]->points().size(), size_t(0));
     }
 
     // Vertex 1 on the plane with the others on either side: the first rule joins vertex 1 to
