@@ -49,12 +49,24 @@ void openModel(benchmark::State &state)
     }
     qint64 longestStall = 0;
     for (auto _ : state) {
+        // The small model drawn, so that the view's buffers are sized for it as a user's are.
         commands->openDropped(small);
-        if (!waitUntil([&] { return view->item()->fileStl()->fileName() == small; })) {
-            state.SkipWithError("the small model did not open");
+        bool smallShown = false;
+        auto smallIn = [&] {
+            return view->item()->fileStl()->fileName() == small && !commands->isLoading();
+        };
+        const auto smallConnection = QObject::connect(
+            view, &QOpenGLWidget::frameSwapped, [&] { smallShown = smallShown || smallIn(); });
+        const bool smallOpened = waitUntil([&] {
+            if (smallIn())
+                view->update();
+            return smallShown;
+        });
+        QObject::disconnect(smallConnection);
+        if (!smallOpened) {
+            state.SkipWithError("the small model was not shown");
             return;
         }
-        QApplication::processEvents();
 
         bool opened = false;
         bool shown = false;
