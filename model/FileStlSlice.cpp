@@ -1,5 +1,4 @@
 #include "model/FileStl.h"
-#include "model/LargePages.h"
 #include "model/Parallel.h"
 
 #include <QElapsedTimer>
@@ -93,19 +92,21 @@ bool FileStl::cutSlices(int count, qint64 &needed)
     heights.resize(sliceOf.size());
     const size_t cuts = heights.size();
 
-    // The planes each triangle spans, first to last; first > last when none. An edge with
-    // a NaN height is never hit, so the span covers the other edges only.
-    const size_t n = m_triangles.size();
-    needed = qint64(n) * 3 * qint64(sizeof(int));
+    // The planes each triangle spans, first to last, kept only for the triangles that span
+    // one: most of a large model lies between two planes. An edge with a NaN height is never
+    // hit, so the span covers the other edges only.
     struct Span
     {
+        int triangle;
         int first;
         int last;
     };
-    std::vector<Span> spans;
-    reserveLarge(spans, n);
-    spans.resize(n);
-    const bool spanned = forEachPart(n, partCount(n), [&](int, size_t begin, size_t end) {
+    const size_t n = m_triangles.size();
+    const int spanParts = partCount(n);
+    needed = qint64(n) * qint64(sizeof(Span));
+    std::vector<std::vector<Span>> spanned(static_cast<size_t>(spanParts));
+    const bool found = forEachPart(n, spanParts, [&](int part, size_t begin, size_t end) {
+        std::vector<Span> &mine = spanned[size_t(part)];
         for (size_t t = begin; t < end; ++t) {
             const unsigned char *facet = m_triangles[t].facet;
             float low = INFINITY, high = -INFINITY;
@@ -118,23 +119,25 @@ bool FileStl::cutSlices(int count, qint64 &needed)
                     ++known;
                 }
             }
-            spans[t].first =
+            if (known < 2)
+                continue;
+            const int first =
                 int(std::lower_bound(heights.begin(), heights.end(), low) - heights.begin());
-            spans[t].last = known < 2 ? -1
-                                      : int(std::upper_bound(heights.begin(), heights.end(), high) -
-                                            heights.begin()) -
-                                            1;
+            const int last =
+                int(std::upper_bound(heights.begin(), heights.end(), high) - heights.begin()) - 1;
+            if (first <= last)
+                mine.push_back({int(t), first, last});
         }
     });
-    if (!spanned)
+    if (!found)
         return false;
-    // Triangles by first plane, in vector order within each plane.
+    // Spans by first plane, in vector order within each plane.
     std::vector<int> start(cuts + 1, 0);
     qint64 crossings = 0;
-    for (size_t t = 0; t < n; ++t) {
-        if (spans[t].first <= spans[t].last) {
-            ++start[size_t(spans[t].first) + 1];
-            crossings += spans[t].last - spans[t].first + 1;
+    for (const std::vector<Span> &part : spanned) {
+        for (const Span &s : part) {
+            ++start[size_t(s.first) + 1];
+            crossings += s.last - s.first + 1;
         }
     }
     // A crossing leaves a segment in its slice: its ends, about one point, their search and
@@ -142,14 +145,13 @@ bool FileStl::cutSlices(int count, qint64 &needed)
     needed += crossings * 64;
     for (size_t i = 0; i < cuts; ++i)
         start[i + 1] += start[i];
-    std::vector<int> byFirst;
-    reserveLarge(byFirst, size_t(start[cuts]));
-    byFirst.resize(size_t(start[cuts]));
+    std::vector<Span> byFirst(static_cast<size_t>(start[cuts]));
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
-        for (size_t t = 0; t < n; ++t) {
-            if (spans[t].first <= spans[t].last)
-                byFirst[size_t(fill[size_t(spans[t].first)]++)] = int(t);
+        for (std::vector<Span> &part : spanned) {
+            for (const Span &s : part)
+                byFirst[size_t(fill[size_t(s.first)]++)] = s;
+            std::vector<Span>().swap(part);
         }
     }
     // Each thread sweeps a run of planes from the bottom up, keeping the triangles that
@@ -164,24 +166,25 @@ bool FileStl::cutSlices(int count, qint64 &needed)
         int last;
         QVector3D a, b, c;
     };
-    const auto crossing = [&](int t) {
-        const unsigned char *facet = m_triangles[size_t(t)].facet;
-        return Crossing{t, spans[size_t(t)].last, readVector(facet + 12), readVector(facet + 24),
+    const auto crossing = [&](const Span &s) {
+        const unsigned char *facet = m_triangles[size_t(s.triangle)].facet;
+        return Crossing{s.triangle, s.last, readVector(facet + 12), readVector(facet + 24),
                         readVector(facet + 36)};
     };
     return forEachPart(cuts, parts, [&](int, size_t begin, size_t end) {
         std::vector<Crossing> active, next;
         std::vector<QVector3D> ends;
-        std::vector<int> earlier;
+        std::vector<Span> earlier;
         for (size_t f = 0; f < begin; ++f) {
             for (int j = start[f]; j < start[f + 1]; ++j) {
-                if (size_t(spans[size_t(byFirst[size_t(j)])].last) >= begin)
+                if (size_t(byFirst[size_t(j)].last) >= begin)
                     earlier.push_back(byFirst[size_t(j)]);
             }
         }
-        std::sort(earlier.begin(), earlier.end());
-        for (int t : earlier)
-            active.push_back(crossing(t));
+        std::sort(earlier.begin(), earlier.end(),
+                  [](const Span &x, const Span &y) { return x.triangle < y.triangle; });
+        for (const Span &s : earlier)
+            active.push_back(crossing(s));
         for (size_t i = begin; i < end; ++i) {
             next.clear();
             auto fresh = byFirst.begin() + start[i];
@@ -189,7 +192,7 @@ bool FileStl::cutSlices(int count, qint64 &needed)
             for (const Crossing &c : active) {
                 if (size_t(c.last) < i)
                     continue;
-                for (; fresh != freshEnd && *fresh < c.triangle; ++fresh)
+                for (; fresh != freshEnd && fresh->triangle < c.triangle; ++fresh)
                     next.push_back(crossing(*fresh));
                 next.push_back(c);
             }
