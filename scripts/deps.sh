@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config clang-format
     qtbase5-dev qtbase5-dev-tools
-    # corvana-reader reads 3MF with lib3mf, OBJ, PLY and OFF with Assimp.
-    libassimp-dev lib3mf-dev
+    # corvana-reader reads 3MF with lib3mf, OBJ, PLY and OFF with Assimp; it checks the XML of
+    # a 3MF package with expat and libzip.
+    libassimp-dev lib3mf-dev libexpat1-dev libzip-dev
     libgl-dev libglu1-mesa-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
     # The install test validates with these; scripts/package.sh needs dpkg-dev and file.

@@ -176,6 +176,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("mayLoadLess");
+        QTest::addColumn<QString>("says");
         const QVector<std::tuple<QString, QByteArray, bool>> whole = {
             {"cube.3mf", threeMf(triangleCube()), false},
             {"cube.obj", obj(quadCube()), true},
@@ -186,7 +187,7 @@ private slots:
         for (const auto &[name, bytes, mayLoadLess] : whole)
             for (int tenth = 0; tenth < 10; ++tenth)
                 QTest::addRow("%s cut at %d/10", qPrintable(name), tenth)
-                    << name << bytes.left(bytes.size() * tenth / 10) << mayLoadLess;
+                    << name << bytes.left(bytes.size() * tenth / 10) << mayLoadLess << QString();
 
         Mesh outOfRange = quadCube();
         outOfRange.faces[2][1] = 8;
@@ -198,27 +199,43 @@ private slots:
              {std::pair<const char *, Mesh>{"index out of range", outOfRange},
               {"negative index", negative},
               {"NaN", notANumber}}) {
-            QTest::addRow("3mf %s", what) << "bad.3mf" << threeMf(triangulated(mesh)) << false;
-            QTest::addRow("obj %s", what) << "bad.obj" << obj(mesh) << false;
+            QTest::addRow("3mf %s", what)
+                << "bad.3mf" << threeMf(triangulated(mesh)) << false << QString();
+            QTest::addRow("obj %s", what) << "bad.obj" << obj(mesh) << false << QString();
             QTest::addRow("ply ascii %s", what)
-                << "bad.ply" << ply(mesh, PlyFormat::Ascii) << false;
+                << "bad.ply" << ply(mesh, PlyFormat::Ascii) << false << QString();
             QTest::addRow("ply binary %s", what)
-                << "bad.ply" << ply(mesh, PlyFormat::BigEndian) << false;
-            QTest::addRow("off %s", what) << "bad.off" << off(mesh) << false;
+                << "bad.ply" << ply(mesh, PlyFormat::BigEndian) << false << QString();
+            QTest::addRow("off %s", what) << "bad.off" << off(mesh) << false << QString();
         }
         QTest::newRow("obj face of missing indices")
-            << "bad.obj" << QByteArray("v 0 0 0\nf\n") << false;
+            << "bad.obj" << QByteArray("v 0 0 0\nf\n") << false << QString();
         QTest::newRow("off announcing more faces")
-            << "bad.off" << QByteArray("OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n") << false;
+            << "bad.off" << QByteArray("OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n") << false
+            << QString();
         QTest::newRow("ply without faces")
-            << "bad.ply" << ply(Mesh{quadCube().vertices, {}}, PlyFormat::Ascii) << false;
-        QTest::newRow("3mf not a zip") << "bad.3mf" << obj(quadCube()) << false;
+            << "bad.ply" << ply(Mesh{quadCube().vertices, {}}, PlyFormat::Ascii) << false
+            << QString();
+        QTest::newRow("3mf not a zip") << "bad.3mf" << obj(quadCube()) << false << QString();
+
+        // The library itself keeps one of the two; the XML is not well-formed.
+        const QByteArray twice =
+            "<object id=\"1\" type=\"model\">" + meshElement(triangleCube()) +
+            "</object><object id=\"2\" type=\"model\"><components>\n<component "
+            "objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 5 0 0\" "
+            "transform=\"1 0 0 0 1 0 0 0 1 0 5 0\"/></components></object>";
+        QTest::newRow("3mf attribute given twice")
+            << "bad.3mf" << package(MeshFormatFixture::model(twice, "<item objectid=\"2\"/>"))
+            << false
+            << "line 3 of 3D/3dmodel.model: the component element has the attribute transform "
+               "twice";
     }
     void damagedFiles()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, mayLoadLess);
+        QFETCH(QString, says);
         FileStl model;
         const QString stl =
             write("before.stl",
@@ -233,6 +250,7 @@ private slots:
             return;
         }
         QVERIFY2(error.contains(QLatin1Char('"') + path + QLatin1Char('"')), qPrintable(error));
+        QVERIFY2(error.contains(says), qPrintable(error));
         QCOMPARE(model.fileName(), stl);
         QCOMPARE(model.kind(), FileKind::Stl);
         QCOMPARE(model.triangleCount(), 12);

@@ -1,9 +1,15 @@
 #include "MeshOutput.h"
 
 #include <Model/COM/NMR_DLLInterfaces.h>
+#include <expat.h>
+#include <zip.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <strings.h>
+#include <thread>
 
 using namespace NMR;
 
@@ -155,9 +161,132 @@ const char *unitName(DWORD unit)
     }
 }
 
+std::string nameAt(const char *p, const char *end)
+{
+    const char *first = p;
+    while (p < end && !std::strchr(" \t\r\n=/>", *p))
+        ++p;
+    return std::string(first, p);
+}
+
+// Expat stops at an attribute given twice, on the attribute's name; the element's is after the
+// '<' before it.
+std::string duplicateAttribute(XML_Parser parser)
+{
+    int offset = 0;
+    int size = 0;
+    const char *context = XML_GetInputContext(parser, &offset, &size);
+    if (!context || offset < 0 || offset >= size)
+        return XML_ErrorString(XML_ERROR_DUPLICATE_ATTRIBUTE);
+    const char *end = context + size;
+    const char *open = context + offset;
+    while (open > context && *open != '<')
+        --open;
+    if (*open != '<')
+        return XML_ErrorString(XML_ERROR_DUPLICATE_ATTRIBUTE);
+    return "the " + nameAt(open + 1, end) + " element has the attribute " +
+           nameAt(context + offset, end) + " twice";
+}
+
+bool partWellFormed(zip_t *archive, zip_uint64_t index, const char *name, std::string &error)
+{
+    zip_file_t *part = zip_fopen_index(archive, index, 0);
+    if (!part) {
+        error = std::string(name) + " cannot be read: " + zip_strerror(archive);
+        return false;
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) {
+        zip_fclose(part);
+        error = "bad_alloc";
+        return false;
+    }
+    std::vector<char> block(size_t(1) << 16);
+    bool wellFormed = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(part, block.data(), block.size());
+        if (n < 0) {
+            error = std::string(name) + " cannot be read: " + zip_file_strerror(part);
+            wellFormed = false;
+            break;
+        }
+        if (XML_Parse(parser, block.data(), int(n), n == 0) != XML_STATUS_ERROR) {
+            if (n == 0)
+                break;
+            continue;
+        }
+        const XML_Error code = XML_GetErrorCode(parser);
+        error = "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + " of " + name + ": " +
+                (code == XML_ERROR_DUPLICATE_ATTRIBUTE ? duplicateAttribute(parser)
+                                                       : XML_ErrorString(code));
+        if (code == XML_ERROR_NO_MEMORY)
+            error = "bad_alloc";
+        wellFormed = false;
+        break;
+    }
+    XML_ParserFree(parser);
+    zip_fclose(part);
+    return wellFormed;
+}
+
+// lib3mf takes XML that is not well-formed, such as an element with an attribute given twice,
+// of which it keeps one. Expat refuses such XML, so every model part of the package goes
+// through it as well.
+bool modelPartsWellFormed(const char *fileName, std::string &error)
+{
+    int code = 0;
+    zip_t *archive = zip_open(fileName, ZIP_RDONLY, &code);
+    if (!archive)
+        return true;
+    bool wellFormed = true;
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < entries && wellFormed; ++i) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
+        const size_t length = name ? std::strlen(name) : 0;
+        if (length >= 6 && strcasecmp(name + length - 6, ".model") == 0)
+            wellFormed = partWellFormed(archive, zip_uint64_t(i), name, error);
+    }
+    zip_discard(archive);
+    return wellFormed;
+}
+
+bool readModel(const char *fileName, MeshOutput &out, std::string &error);
+
 } // namespace
 
 bool read3mf(const char *fileName, MeshOutput &out, std::string &error)
+{
+    // The check takes a fraction of lib3mf's time and runs beside it, on a core of its own.
+    std::string checkError;
+    bool wellFormed = true;
+    struct Joined
+    {
+        std::thread thread;
+        ~Joined()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } check{std::thread([&] {
+        try {
+            wellFormed = modelPartsWellFormed(fileName, checkError);
+        } catch (const std::bad_alloc &) {
+            wellFormed = false;
+            checkError = "bad_alloc";
+        }
+    })};
+    const bool read = readModel(fileName, out, error);
+    check.thread.join();
+    // What the library says of a package the check refuses is rarely more than that it
+    // cannot be read.
+    if (!wellFormed && error.find("bad_alloc") == std::string::npos)
+        error = checkError;
+    return read && wellFormed;
+}
+
+namespace {
+
+bool readModel(const char *fileName, MeshOutput &out, std::string &error)
 {
     PLib3MFModel *model = nullptr;
     if (lib3mf_createmodel(&model) != LIB3MF_OK) {
@@ -206,3 +335,5 @@ bool read3mf(const char *fileName, MeshOutput &out, std::string &error)
     }
     return true;
 }
+
+} // namespace
