@@ -1,7 +1,8 @@
 // Loading the same 1.1 M-triangle model from binary STL and from each other kind, and the
-// memory the reader of each other kind takes at its peak, per triangle. With
-// CORVANA_BENCH_FILES set to a directory the files are written there and kept, for other
-// programs to open the same files.
+// memory the reader of each other kind takes at its peak, per triangle; beside them, F3D
+// opening the same files to its first picture (f3d --output, which needs a display: run under
+// xvfb-run). With CORVANA_BENCH_FILES set to a directory the files are written there and kept,
+// for other programs to open the same files.
 
 #include "bench/HeightField.h"
 #include "bench/ProcessRun.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -44,10 +46,17 @@ const Files &files()
     return f;
 }
 
-// The reader's own peak resident memory on the file, in bytes; 0 when it cannot be run.
+// The reader's own peak resident memory on the file, in bytes, with the settings the program
+// runs it with; 0 when it cannot be run.
 double readerPeak(const char *kind, const QString &path)
 {
+    const QByteArray given = qgetenv("GLIBC_TUNABLES");
+    qputenv("GLIBC_TUNABLES", readerMallocTunables);
     const ProcessRun run = runProcess({CORVANA_READER_BUILT, kind, QFile::encodeName(path)});
+    if (given.isNull())
+        qunsetenv("GLIBC_TUNABLES");
+    else
+        qputenv("GLIBC_TUNABLES", given);
     return run.succeeded ? run.peakBytes : 0.0;
 }
 
@@ -94,6 +103,29 @@ void loadOff(benchmark::State &state)
     load(state, "model.off", "off");
 }
 
+// The whole run of f3d: start, read, first picture written, exit.
+void f3dFirstPicture(benchmark::State &state, const char *name)
+{
+    const QString f3d = QStandardPaths::findExecutable(QStringLiteral("f3d"));
+    if (f3d.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("f3d is not installed or there is no display");
+        return;
+    }
+    const QString path = files().path(name);
+    const QByteArray picture = QFile::encodeName(files().path("f3d.png"));
+    ProcessRun run;
+    for (auto _ : state) {
+        run = runProcess({QFile::encodeName(f3d), "--output", picture, QFile::encodeName(path)});
+        if (!run.succeeded) {
+            state.SkipWithError("f3d did not write a picture of the file");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["peakBytesPerTriangle"] =
+        run.peakBytes / double(2 * HeightField::columns * HeightField::rows);
+}
+
 } // namespace
 
 BENCHMARK(loadStl)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -102,4 +134,34 @@ BENCHMARK(loadObj)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
 BENCHMARK(loadPlyBinary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(loadPlyAscii)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(loadOff)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK_CAPTURE(f3dFirstPicture, stl, "model.stl")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(f3dFirstPicture, threeMf, "model.3mf")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(f3dFirstPicture, obj, "model.obj")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(f3dFirstPicture, plyBinary, "model.ply")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(f3dFirstPicture, plyAscii, "ascii.ply")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(f3dFirstPicture, off, "model.off")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK_MAIN();

@@ -1,5 +1,9 @@
 #include "model/FileKind.h"
 
+const char readerMallocTunables[] =
+    "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:glibc.malloc.trim_threshold="
+    "4294967295:glibc.malloc.mmap_threshold=33554432";
+
 FileKind fileKindOf(const QString &fileName)
 {
     const QString lower = fileName.toLower();

@@ -21,3 +21,8 @@ constexpr FileKind fileKinds[] = {FileKind::Stl, FileKind::ThreeMf, FileKind::Ob
 FileKind fileKindOf(const QString &fileName);
 // "stl", "3mf", "obj", "ply" or "off", as corvana-info prints it and corvana-reader takes it.
 QString fileKindName(FileKind kind);
+
+// The allocator settings corvana-reader runs with, as GLIBC_TUNABLES. The libraries make and
+// free millions of small blocks: memory kept rather than handed back, in pages of 2 MB, spares
+// the faults that took more than half their time.
+extern const char readerMallocTunables[];

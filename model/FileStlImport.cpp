@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -129,8 +130,20 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outWrite.fd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errWrite.fd, STDERR_FILENO);
+    // Settings of the user's own come after, and so win.
+    QByteArray tunables = QByteArray("GLIBC_TUNABLES=") + readerMallocTunables;
+    std::vector<char *> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "GLIBC_TUNABLES=", 15) == 0)
+            tunables += ':' + QByteArray(*variable + 15);
+        else
+            environment.push_back(*variable);
+    }
+    environment.push_back(const_cast<char *>(tunables.constData()));
+    environment.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    const int spawned =
+        posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return fail(

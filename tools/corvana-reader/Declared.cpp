@@ -1,9 +1,11 @@
 #include "MeshOutput.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -71,34 +73,82 @@ int64_t plyFaces(const char *fileName, const std::string &text, std::string &err
     return faces;
 }
 
+// A whole number at p, skipping blanks, as an input stream reads one; false where none starts.
+bool nextNumber(const char *&p, const char *end, int64_t &value)
+{
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f'))
+        ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    if (p == end || *p < '0' || *p > '9')
+        return false;
+    value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (value < INT64_MAX / 10)
+            value = value * 10 + (*p - '0');
+    if (negative)
+        value = -value;
+    return true;
+}
+
 // The library takes any index a face names, one beyond the vertices too; the faces' lines
-// are checked against the count of vertices the header gives.
+// are checked against the count of vertices the header gives. Files of millions of faces are
+// read in large blocks and split by hand: a string stream a line took longer than the library.
 bool offIndicesValid(std::istream &lines, int64_t vertices, int64_t faces, std::string &error)
 {
-    std::string line;
+    std::vector<char> block(size_t(1) << 20);
+    std::string carried;
     int64_t skipped = 0;
     int64_t checked = 0;
-    while (checked < faces && std::getline(lines, line)) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
+    auto checkLine = [&](const char *p, const char *end) {
+        if (const void *hash = std::memchr(p, '#', size_t(end - p)))
+            end = static_cast<const char *>(hash);
         int64_t corners = 0;
-        if (!(words >> corners))
-            continue;
+        if (!nextNumber(p, end, corners))
+            return true;
         if (skipped < vertices) {
             ++skipped;
-            continue;
+            return true;
         }
         ++checked;
         for (int64_t k = 0; k < corners; ++k) {
             int64_t index = -1;
-            if (!(words >> index) || index < 0 || index >= vertices) {
+            if (!nextNumber(p, end, index) || index < 0 || index >= vertices) {
                 error = "face " + std::to_string(checked) + " names a vertex the " +
                         std::to_string(vertices) + " vertices do not hold";
                 return false;
             }
         }
+        return true;
+    };
+    while (checked < faces && lines) {
+        lines.read(block.data(), std::streamsize(block.size()));
+        const char *p = block.data();
+        const char *end = p + lines.gcount();
+        if (lines.gcount() == 0)
+            break;
+        while (checked < faces) {
+            const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!newline) {
+                carried.append(p, end);
+                break;
+            }
+            bool valid;
+            if (carried.empty()) {
+                valid = checkLine(p, newline);
+            } else {
+                carried.append(p, newline);
+                valid = checkLine(carried.data(), carried.data() + carried.size());
+                carried.clear();
+            }
+            if (!valid)
+                return false;
+            p = newline + 1;
+        }
     }
-    return true;
+    return checked >= faces || carried.empty() ||
+           checkLine(carried.data(), carried.data() + carried.size());
 }
 
 // OFF with its optional prefixes, each at most once and in this order: ST, C, N, 4, n.
