@@ -251,6 +251,10 @@ private slots:
         }
         QVERIFY2(error.contains(QLatin1Char('"') + path + QLatin1Char('"')), qPrintable(error));
         QVERIFY2(error.contains(says), qPrintable(error));
+        // Refused by a reader, not by its crash (under the sanitizers, the report's first line).
+        QVERIFY2(!error.contains(QLatin1String("reader stopped on it")) &&
+                     !error.contains(QLatin1String("Sanitizer")),
+                 qPrintable(error));
         QCOMPARE(model.fileName(), stl);
         QCOMPARE(model.kind(), FileKind::Stl);
         QCOMPARE(model.triangleCount(), 12);

@@ -58,12 +58,35 @@ bool readAssimp(const char *fileName, MeshOutput &out, std::string &error)
     // Points and lines are no part of a triangle mesh.
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene *scene =
-        importer.ReadFile(fileName, aiProcess_Triangulate | aiProcess_SortByPType);
+    const aiScene *scene = importer.ReadFile(fileName, 0);
     if (!scene || !scene->mRootNode) {
         error = importer.GetErrorString();
         if (error.empty())
             error = "it cannot be read";
+        return false;
+    }
+    // Triangulating reads the vertices every face names, without a look at whether they are
+    // there, and aborts on a face of none: a damaged file's faces are checked first.
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh &mesh = *scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            if (mesh.mFaces[f].mNumIndices == 0) {
+                error = "face " + std::to_string(f + 1) + " has no vertices";
+                return false;
+            }
+            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k)
+                if (mesh.mFaces[f].mIndices[k] >= mesh.mNumVertices) {
+                    error = "a face names vertex " + std::to_string(mesh.mFaces[f].mIndices[k]) +
+                            " of " + std::to_string(mesh.mNumVertices);
+                    return false;
+                }
+        }
+    }
+    scene = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
+    if (!scene || !scene->mRootNode) {
+        error = importer.GetErrorString();
+        if (error.empty())
+            error = "its polygons cannot be split into triangles";
         return false;
     }
     out.coordinates.reserve(countFaces(*scene, *scene->mRootNode) * 9);
