@@ -1,10 +1,10 @@
 // Time per frame of the STL view in a window of the size users have: one paintGL
 // (background, model, axis inset, legend) finished with glFinish, for a torus of about 70
 // thousand, 1.1 million and 4.4 million triangles and a scan-like model (model 1: short edges
-// pointing every way) of 1.1 and 4.4 million, in every display mode, with the camera
-// turning a degree per frame as while the user turns the model (blending sorts anew every
-// frame) or resting. firstFrame is the time from reading the file to the first finished
-// frame of a new view. Run from the build directory:
+// pointing every way) of 1.1 and 4.4 million, in every display mode, the camera fitted to
+// the model as opening a file fits it, and turning a degree per frame as while the user turns the
+// model (blending sorts anew every frame) or resting. firstFrame is the time from reading the file
+// to the first finished frame of a new view. Run from the build directory:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench/bench_frame
 
 #include "bench/Scan.h"
@@ -91,9 +91,12 @@ void frame(benchmark::State &state)
 {
     const QString file = modelFile(int(state.range(0)), int(state.range(1)));
     QvItemGLStl *item = view->item();
-    if (item->fileStl()->fileName() != file && !item->loadFile(file)) {
-        state.SkipWithError("cannot load the model");
-        return;
+    if (item->fileStl()->fileName() != file) {
+        if (!item->loadFile(file)) {
+            state.SkipWithError("cannot load the model");
+            return;
+        }
+        view->fitToModel();
     }
     show(item, int(state.range(2)));
     const bool turn = state.range(3) != 0;
