@@ -18,14 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVANA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVANA_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #ifdef CORVANA_ADDRESS_SANITIZER
 // What the libraries keep until exit is theirs; a leak report would fail every load.
 extern "C" const char *__asan_default_options()

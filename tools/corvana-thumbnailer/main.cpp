@@ -13,14 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVANA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVANA_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
 const int exitFailed = 1;
