@@ -1,18 +1,15 @@
 #pragma once
 
-#include "model/StlLayout.h"
+#include "bench/StlImage.h"
 
-#include <QFile>
 #include <QString>
 #include <QVector3D>
-#include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace ScanDetail {
 
@@ -47,8 +44,7 @@ inline QString writeScan(const QString &dir, int triangles)
     const int f = std::max(1, int(std::lround(std::sqrt(triangles / 20.0))));
     const QString path = QStringLiteral("%1/scan-%2.stl").arg(dir).arg(triangles);
     const int count = 20 * f * f;
-    std::vector<unsigned char> bytes(size_t(StlLayout::fileSize(count)), 0);
-    qToLittleEndian<quint32>(quint32(count), bytes.data() + StlLayout::countOffset);
+    StlImage image(count);
 
     const double t = (1.0 + std::sqrt(5.0)) / 2.0;
     const std::array<Point, 12> corner = {{{-1, t, 0},
@@ -89,34 +85,19 @@ inline QString writeScan(const QString &dir, int triangles)
                          float(r * u.y + 0.2 * edge * ScanDetail::noise(u, 3)),
                          float(r * u.z + 0.2 * edge * ScanDetail::noise(u, 4)));
     };
-    size_t at = StlLayout::firstFacet;
-    auto facet = [&](const QVector3D &a, const QVector3D &b, const QVector3D &c) {
-        for (const QVector3D &v : {QVector3D::normal(a, b, c), a, b, c}) {
-            for (int k = 0; k < 3; ++k) {
-                qToLittleEndian<float>(v[k], bytes.data() + at);
-                at += 4;
-            }
-        }
-        at += 2;
-    };
     for (const auto &face : faces) {
         for (int i = 0; i < f; ++i) {
             for (int j = 0; j < f - i; ++j) {
                 const int k = f - i - j;
                 const QVector3D a = point(face, {k, i, j}), b = point(face, {k - 1, i + 1, j}),
                                 c = point(face, {k - 1, i, j + 1});
-                facet(a, b, c);
+                image.add(a, b, c);
                 if (j + 1 < f - i) {
                     const QVector3D d = point(face, {k - 2, i + 1, j + 1});
-                    facet(b, d, c);
+                    image.add(b, d, c);
                 }
             }
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) !=
-            qint64(bytes.size()))
-        return QString();
-    return path;
+    return image.write(path);
 }
