@@ -174,10 +174,11 @@ void FileCommands::modelRead(bool ok, const QString &error)
     }
     FileStl &loaded = load->loaded();
     loaded.keepColoringOf(*view->item()->fileStl());
-    load->setStage(tr("Drawing %1").arg(QFileInfo(loading.fileName).fileName()), 90);
+    const QString drawing = tr("Drawing %1").arg(QFileInfo(loading.fileName).fileName());
+    load->setStage(drawing, 90);
     view->prepareModel(loaded);
     // The last moment a stop keeps the model that is shown.
-    load->setStage(tr("Drawing %1").arg(QFileInfo(loading.fileName).fileName()), 95);
+    load->setStage(drawing, 95);
     if (load->isStopped()) {
         endLoad();
         return;
@@ -205,7 +206,6 @@ void FileCommands::endLoad()
 {
     disconnect(shownConnection);
     load->finish();
-    emit loadEnded();
     if (!waiting.fileName.isEmpty()) {
         const Request next = std::exchange(waiting, Request());
         openModel(next.fileName, next.freshView);

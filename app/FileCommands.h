@@ -53,8 +53,6 @@ signals:
     void modelWritten();
     // A line for the status bar.
     void message(const QString &text);
-    // A load ended: the new model is shown, or it failed or was stopped.
-    void loadEnded();
 
 private:
     // freshView puts the camera where a newly opened model is seen from. The file is read
