@@ -10,6 +10,7 @@
 #include <QVector2D>
 #include <QVector3D>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -190,10 +191,17 @@ private:
     static quint64 nextRevision();
     // Brings every derived value up to date after the geometry changed.
     void recompute();
+    // Work on the facets [begin, end) of part `part` of partCount(triangleCount()), done in
+    // the slicing's pass over every facet while their bytes are in the cache, a few thousand
+    // facets at a time, in order within each part.
+    using Alongside = std::function<void(int part, size_t begin, size_t end)>;
+    QString slice(int count, const Alongside &alongside);
     // slice's work; false when memory ran out. needed follows the bytes it will take.
-    [[nodiscard]] bool cutSlices(int count, qint64 &needed);
-    void computeBounds();
-    void computeVolume();
+    [[nodiscard]] bool cutSlices(int count, qint64 &needed, const Alongside &alongside);
+    // The extent, the distances from the centre, the slices every load computes and the
+    // volume.
+    void computeStatistics();
+    void computeBox();
 
     // Text, never binary: every byte is printable or a blank. A binary file is not: its count
     // field holds a control byte unless it counts over 538 million facets (27 GB).

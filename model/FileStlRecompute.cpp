@@ -13,9 +13,7 @@ void FileStl::recompute()
     m_geometryRevision = nextRevision();
     m_normalRevision = nextRevision();
     m_colorRevision = nextRevision();
-    computeBounds();
-    slice(defaultSliceCount);
-    computeVolume();
+    computeStatistics();
     m_recomputeMilliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 

@@ -34,9 +34,49 @@ bool cut(const QVector3D &a, const QVector3D &b, const QVector3D &c, float z, QV
     return true;
 }
 
+// Facets whose bytes stay in the cache between the slicing's look at them and the work
+// alongside it.
+const size_t alongsideFacets = 2048;
+
+// The first of the rising heights at or above a value, as std::lower_bound finds it, but
+// started where even spacing puts it: a binary search mispredicts a branch at nearly every
+// step, and most triangles of a large model need one.
+class PlaneSearch
+{
+public:
+    explicit PlaneSearch(const std::vector<float> &heights)
+        : m_heights(heights), m_count(int(heights.size())),
+          m_perUnit(heights.size() > 1
+                        ? float(heights.size() - 1) / (heights.back() - heights.front())
+                        : 0.0f)
+    {}
+
+    int firstAtOrAbove(float value) const
+    {
+        // Any start gives the same answer; a good one only saves steps.
+        const float guess = (value - m_heights.front()) * m_perUnit;
+        int i = guess >= 0.0f ? int(std::min(guess, float(m_count))) : 0;
+        while (i > 0 && m_heights[size_t(i) - 1] >= value)
+            --i;
+        while (i < m_count && m_heights[size_t(i)] < value)
+            ++i;
+        return i;
+    }
+
+private:
+    const std::vector<float> &m_heights;
+    const int m_count;
+    const float m_perUnit;
+};
+
 } // namespace
 
 QString FileStl::slice(int count)
+{
+    return slice(count, nullptr);
+}
+
+QString FileStl::slice(int count, const Alongside &alongside)
 {
     QElapsedTimer timer;
     timer.start();
@@ -44,7 +84,7 @@ QString FileStl::slice(int count)
     qint64 needed = 0;
     bool cut = false;
     try {
-        cut = cutSlices(count, needed);
+        cut = cutSlices(count, needed, alongside);
     } catch (const std::bad_alloc &) {
     }
     if (!cut) {
@@ -55,7 +95,7 @@ QString FileStl::slice(int count)
     return formatElapsed(timer.elapsed());
 }
 
-bool FileStl::cutSlices(int count, qint64 &needed)
+bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
 {
     const size_t planes = size_t(std::max(count, 0));
     m_slices.clear();
@@ -101,32 +141,39 @@ bool FileStl::cutSlices(int count, qint64 &needed)
         int first;
         int last;
     };
+    const PlaneSearch search(heights);
     const size_t n = m_triangles.size();
     const int spanParts = partCount(n);
     needed = qint64(n) * qint64(sizeof(Span));
     std::vector<std::vector<Span>> spanned(static_cast<size_t>(spanParts));
     const bool found = forEachPart(n, spanParts, [&](int part, size_t begin, size_t end) {
         std::vector<Span> &mine = spanned[size_t(part)];
-        for (size_t t = begin; t < end; ++t) {
-            const unsigned char *facet = m_triangles[t].facet;
-            float low = INFINITY, high = -INFINITY;
-            int known = 0;
-            for (int k = 1; k <= 3; ++k) {
-                const float h = readVector(facet + 12 * k).z();
-                if (!std::isnan(h)) {
-                    low = std::min(low, h);
-                    high = std::max(high, h);
-                    ++known;
+        for (size_t chunk = begin; chunk < end; chunk += alongsideFacets) {
+            const size_t chunkEnd = std::min(end, chunk + alongsideFacets);
+            for (size_t t = chunk; t < chunkEnd; ++t) {
+                const unsigned char *facet = m_triangles[t].facet;
+                float low = INFINITY, high = -INFINITY;
+                int known = 0;
+                for (int k = 1; k <= 3; ++k) {
+                    const float h = readVector(facet + 12 * k).z();
+                    if (!std::isnan(h)) {
+                        low = std::min(low, h);
+                        high = std::max(high, h);
+                        ++known;
+                    }
                 }
-            }
-            if (known < 2)
-                continue;
-            const int first =
-                int(std::lower_bound(heights.begin(), heights.end(), low) - heights.begin());
-            const int last =
-                int(std::upper_bound(heights.begin(), heights.end(), high) - heights.begin()) - 1;
-            if (first <= last)
+                if (known < 2)
+                    continue;
+                const int first = search.firstAtOrAbove(low);
+                if (first == int(cuts) || heights[size_t(first)] > high)
+                    continue;
+                int last = first;
+                while (size_t(last) + 1 < cuts && heights[size_t(last) + 1] <= high)
+                    ++last;
                 mine.push_back({int(t), first, last});
+            }
+            if (alongside)
+                alongside(part, chunk, chunkEnd);
         }
     });
     if (!found)

@@ -49,9 +49,71 @@ double squaredDistance(const QVector3D &a, const QVector3D &b)
            double(d.z()) * double(d.z());
 }
 
+// One running float total in vector order: summing in parts would round differently.
+float volumeOf(const std::vector<TriangleStl> &triangles)
+{
+    float volume = 0.0f;
+    for (const TriangleStl &t : triangles) {
+        const QVector3D a = t.vertex(1);
+        const QVector3D b = t.vertex(2);
+        const QVector3D c = t.vertex(3);
+        const double ax = a.x(), ay = a.y(), az = a.z();
+        const double bx = b.x(), by = b.y(), bz = b.z();
+        const double cx = c.x(), cy = c.y(), cz = c.z();
+        volume +=
+            (ax * (by * cz - bz * cy) - ay * (bx * cz - bz * cx) + az * (bx * cy - by * cx)) / 6.0;
+    }
+    return volume;
+}
+
 } // namespace
 
-void FileStl::computeBounds()
+void FileStl::computeStatistics()
+{
+    // The volume is one running total in vector order, a pass no other thread can share:
+    // it runs beside the parallel passes instead of after them.
+    float volume = 0.0f;
+    SideTask summing([this, &volume]() noexcept { volume = volumeOf(m_triangles); });
+    computeBox();
+    const size_t n = m_triangles.size();
+    const int parts = partCount(n);
+    std::vector<Radii> radii(static_cast<size_t>(parts));
+    std::vector<size_t> measured(static_cast<size_t>(parts), 0);
+    const auto measure = [&](int part, size_t begin, size_t end) noexcept {
+        Radii &r = radii[size_t(part)];
+        for (size_t i = begin; i < end; ++i) {
+            for (int k = 1; k <= 3; ++k) {
+                const double d = squaredDistance(m_triangles[i].vertex(k), m_center);
+                if (d > r.max)
+                    r.max = d;
+                if (d < r.min)
+                    r.min = d;
+            }
+        }
+        measured[size_t(part)] += end - begin;
+    };
+    // The distances are measured in the slicing's pass over the facets, which a model
+    // without a finite height or short of memory may not finish.
+    slice(defaultSliceCount, measure);
+    size_t all = 0;
+    for (size_t m : measured)
+        all += m;
+    if (all != n) {
+        radii.assign(radii.size(), Radii());
+        forEachPartNothrow(n, parts, measure);
+    }
+    m_radiusMax = -FLT_MAX;
+    m_radiusMin = FLT_MAX;
+    for (const Radii &r : radii) {
+        raise(m_radiusMax, float(std::sqrt(r.max)));
+        lower(m_radiusMin, float(std::sqrt(r.min)));
+    }
+    m_radiusRange = m_radiusMax - m_radiusMin;
+    summing.join();
+    m_volume = volume;
+}
+
+void FileStl::computeBox()
 {
     const int parts = partCount(m_triangles.size());
     std::vector<Box> boxes(static_cast<size_t>(parts));
@@ -73,41 +135,4 @@ void FileStl::computeBounds()
     m_minimum = QVector3D(all.min[0], all.min[1], all.min[2]);
     m_center = (m_maximum + m_minimum) * 0.5f;
     m_range = m_maximum - m_minimum;
-
-    std::vector<Radii> radii(static_cast<size_t>(parts));
-    forEachPartNothrow(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) noexcept {
-        Radii &r = radii[size_t(part)];
-        for (size_t i = begin; i < end; ++i) {
-            for (int k = 1; k <= 3; ++k) {
-                const double d = squaredDistance(m_triangles[i].vertex(k), m_center);
-                if (d > r.max)
-                    r.max = d;
-                if (d < r.min)
-                    r.min = d;
-            }
-        }
-    });
-    m_radiusMax = -FLT_MAX;
-    m_radiusMin = FLT_MAX;
-    for (const Radii &r : radii) {
-        raise(m_radiusMax, float(std::sqrt(r.max)));
-        lower(m_radiusMin, float(std::sqrt(r.min)));
-    }
-    m_radiusRange = m_radiusMax - m_radiusMin;
-}
-
-void FileStl::computeVolume()
-{
-    // One running float total in vector order: summing in parts would round differently.
-    m_volume = 0.0f;
-    for (const TriangleStl &t : m_triangles) {
-        const QVector3D a = t.vertex(1);
-        const QVector3D b = t.vertex(2);
-        const QVector3D c = t.vertex(3);
-        const double ax = a.x(), ay = a.y(), az = a.z();
-        const double bx = b.x(), by = b.y(), bz = b.z();
-        const double cx = c.x(), cy = c.y(), cz = c.z();
-        m_volume +=
-            (ax * (by * cz - bz * cy) - ay * (bx * cz - bz * cx) + az * (bx * cy - by * cx)) / 6.0;
-    }
 }

@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // One piece of a pass, run once: by a worker that takes it from the queue, or by the thread
@@ -155,6 +156,42 @@ template <typename Work>
     parallel::runParts(count, std::max(1, parts), guarded, whileWaiting);
     return !failed;
 }
+
+// Work that a worker of the shared pool may run while the caller goes on with something
+// else; join() returns once it has run, running it on the caller when no worker has begun
+// it. The work must throw nothing.
+template <typename Work> class SideTask final : public PartTask
+{
+public:
+    explicit SideTask(Work work) : m_work(std::move(work))
+    {
+        static_assert(std::is_nothrow_invocable_v<Work>, "side work must not throw");
+        done = &m_done;
+        m_posted = PartPool::shared().post(this);
+    }
+    ~SideTask() override { join(); }
+    SideTask(const SideTask &) = delete;
+    SideTask &operator=(const SideTask &) = delete;
+
+    void run() override { m_work(); }
+
+    void join()
+    {
+        if (m_joined)
+            return;
+        m_joined = true;
+        if (!m_posted || PartPool::shared().take(this))
+            run();
+        else
+            m_done.acquire();
+    }
+
+private:
+    Work m_work;
+    QSemaphore m_done;
+    bool m_posted = false;
+    bool m_joined = false;
+};
 
 // forEachPart for work that cannot fail: it takes no memory and throws nothing.
 template <typename Work> void forEachPartNothrow(size_t count, int parts, Work work)

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
 
@@ -26,6 +27,14 @@ fixtures::Mesh signedZeros()
         m.push_back({QVector3D(0, 0, 1), QVector3D(zero, -1, zero), QVector3D(-1, other, -1),
                      QVector3D(-1, -1, other)});
     }
+    return m;
+}
+
+// A torus with one corner at minus infinity: no plane has a height, so nothing is sliced.
+fixtures::Mesh unsliceable()
+{
+    fixtures::Mesh m = largeTorus();
+    m[m.size() / 2].b.setZ(-std::numeric_limits<float>::infinity());
     return m;
 }
 
@@ -83,6 +92,7 @@ private slots:
         QTest::newRow("torus in parts") << largeTorus();
         QTest::newRow("signed zeros in parts") << signedZeros();
         QTest::newRow("awkward") << fixtures::awkward();
+        QTest::newRow("nothing to slice, in parts") << unsliceable();
         QTest::newRow("subdivided torus") << fixtures::subdivide(fixtures::torus(20, 9));
     }
     void agreesWithPlainPass()
