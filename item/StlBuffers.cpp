@@ -127,7 +127,7 @@ float scaleCoordinate(float t)
 
 } // namespace
 
-bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool texturing, bool coloring)
+bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool texturing)
 {
     bool ok = true;
     const auto &triangles = model.triangles();
@@ -158,14 +158,6 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
             }
         });
     }
-    if (coloring) {
-        ok &= fill<float>(m_scaleCoords, model.colorRevision(), corners,
-                          [&](float *out, size_t first, size_t last) {
-                              for (size_t c = first; c < last; ++c)
-                                  out[c] =
-                                      scaleCoordinate(model.colorValue(cornerPoint(triangles, c)));
-                          });
-    }
     return ok;
 }
 
@@ -185,15 +177,21 @@ void StlBuffers::bindArrays(Array &positions, Array &normals, Array *texCoords, 
     QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
 }
 
-void StlBuffers::bindCorners(bool smoothing, bool texturing, bool coloring)
+void StlBuffers::bindCorners(bool smoothing, bool texturing)
 {
-    Array &normals = smoothing ? m_smoothNormals : m_facetNormals;
+    bindArrays(m_positions, smoothing ? m_smoothNormals : m_facetNormals,
+               texturing ? &m_texCoords : nullptr, 2);
+}
+
+void StlBuffers::bindVertices(bool smoothing, bool texturing, bool coloring)
+{
+    Array &normals = smoothing ? m_vertexSmoothNormals : m_vertexFacetNormals;
     if (texturing)
-        bindArrays(m_positions, normals, &m_texCoords, 2);
+        bindArrays(m_vertexPositions, normals, &m_vertexTexCoords, 2);
     else if (coloring)
-        bindArrays(m_positions, normals, &m_scaleCoords, 1);
+        bindArrays(m_vertexPositions, normals, &m_vertexScaleCoords, 1);
     else
-        bindArrays(m_positions, normals, nullptr, 0);
+        bindArrays(m_vertexPositions, normals, nullptr, 0);
 }
 
 bool StlBuffers::bindScale(const FileStl &model)
@@ -228,6 +226,7 @@ bool StlBuffers::bindScale(const FileStl &model)
 
 void StlBuffers::releaseArrays()
 {
+    glShadeModel(GL_SMOOTH);
     glDisable(GL_TEXTURE_1D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -264,9 +263,7 @@ void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
     ++m_sorts;
 }
 
-template <typename Put>
-bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing, bool texturing,
-                             bool coloring, Put put)
+template <typename Put> bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, Put put)
 {
     const std::vector<quint32> &order = m_depth.order();
     if (!fill<quint32>(indices, m_sorts, perTriangle * order.size(),
@@ -276,7 +273,6 @@ bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, bool smoothing,
                                put(out + perTriangle * i, 3 * order[i]);
                        }))
         return false;
-    bindCorners(smoothing, texturing, coloring);
     indices.buffer.bind();
     return true;
 }
@@ -285,7 +281,7 @@ bool StlBuffers::prepareTriangles(const FileStl &model, bool smoothing, bool tex
                                   bool coloring)
 {
     m_outOfMemory = false;
-    return updateCorners(model, smoothing, texturing, coloring);
+    return updateShape(model) && updateVertices(model, smoothing, texturing, coloring);
 }
 
 void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
@@ -293,14 +289,22 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
 {
     if (!prepareTriangles(model, smoothing, texturing, coloring) || (coloring && !bindScale(model)))
         return;
-    const GLsizei corners = GLsizei(3 * model.triangles().size());
+    // A triangle's vertices other than its last may be another triangle's, with another
+    // facet's normal; the lights are directional and the viewer at infinity, so the last
+    // vertex's colour is the one its three corners would each have had.
+    if (!smoothing)
+        glShadeModel(GL_FLAT);
+    bindVertices(smoothing, texturing, coloring);
+    const GLsizei count = GLsizei(m_triangleVertices.size());
     if (eye) {
         sortOrder(model, *eye);
-        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, coloring, putCorners))
-            glDrawElements(GL_TRIANGLES, corners, GL_UNSIGNED_INT, nullptr);
+        if (bindOrdered(m_orderTriangles, 3, [&](quint32 *out, quint32 c) {
+                std::memcpy(out, m_triangleVertices.data() + c, 3 * sizeof(quint32));
+            }))
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     } else {
-        bindCorners(smoothing, texturing, coloring);
-        glDrawArrays(GL_TRIANGLES, 0, corners);
+        m_triangles.buffer.bind();
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     }
     releaseArrays();
 }
@@ -312,57 +316,65 @@ bool StlBuffers::updateShape(const FileStl &model)
         return true;
     CornerPoints points;
     points.build(model.triangles());
-    m_firstCorners = points.firstCorners();
+    m_vertexCorners = points.vertexCorners();
+    m_pointCount = GLsizei(points.pointCount());
+    m_triangleVertices = points.triangleVertices();
     const std::vector<quint32> &edges = points.edges();
     m_edgeIndices = GLsizei(edges.size());
-    m_edges.revision = 0;
-    if (!fill<quint32>(
-            m_edges, geometry, edges.size(), [&](quint32 *out, size_t first, size_t last) {
-                std::memcpy(out + first, edges.data() + first, (last - first) * sizeof(quint32));
-            }))
+    const auto copy = [this, geometry](Array &array, const std::vector<quint32> &items) {
+        array.revision = 0;
+        return fill<quint32>(
+            array, geometry, items.size(), [&items](quint32 *out, size_t first, size_t last) {
+                std::memcpy(out + first, items.data() + first, (last - first) * sizeof(quint32));
+            });
+    };
+    if (!copy(m_edges, edges) || !copy(m_triangles, m_triangleVertices))
         return false;
     m_shapeRevision = geometry;
     return true;
 }
 
-bool StlBuffers::updatePoints(const FileStl &model, bool smoothing, bool texturing)
+bool StlBuffers::updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring)
 {
-    if (!updateShape(model))
-        return false;
     bool ok = true;
     const auto &triangles = model.triangles();
     const quint64 geometry = model.geometryRevision();
-    const size_t count = m_firstCorners.size();
-    ok &= fill<Vec3>(m_pointPositions, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
-        for (size_t p = first; p < last; ++p) {
-            const quint32 c = m_firstCorners[p];
-            out[p] = vec3(cornerPoint(triangles, c));
-        }
+    const size_t count = m_vertexCorners.size();
+    ok &= fill<Vec3>(m_vertexPositions, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
+        for (size_t v = first; v < last; ++v)
+            out[v] = vec3(cornerPoint(triangles, m_vertexCorners[v]));
     });
     if (smoothing) {
-        ok &= fill<Vec3>(m_pointSmoothNormals, model.normalRevision(), count,
+        ok &= fill<Vec3>(m_vertexSmoothNormals, model.normalRevision(), count,
                          [&](Vec3 *out, size_t first, size_t last) {
-                             for (size_t p = first; p < last; ++p) {
-                                 const quint32 c = m_firstCorners[p];
-                                 out[p] = vec3(model.vertexNormal(c / 3, int(c % 3)));
+                             for (size_t v = first; v < last; ++v) {
+                                 const quint32 c = m_vertexCorners[v];
+                                 out[v] = vec3(model.vertexNormal(c / 3, int(c % 3)));
                              }
                          });
     } else {
-        ok &= fill<Vec3>(m_pointFacetNormals, geometry, count,
+        ok &= fill<Vec3>(m_vertexFacetNormals, geometry, count,
                          [&](Vec3 *out, size_t first, size_t last) {
-                             for (size_t p = first; p < last; ++p)
-                                 out[p] = vec3(triangles[m_firstCorners[p] / 3].shadingNormal());
+                             for (size_t v = first; v < last; ++v)
+                                 out[v] = vec3(triangles[m_vertexCorners[v] / 3].shadingNormal());
                          });
     }
     if (texturing) {
-        ok &= fill<Vec2>(m_pointTexCoords, geometry, count,
-                         [&](Vec2 *out, size_t first, size_t last) {
-                             for (size_t p = first; p < last; ++p) {
-                                 const quint32 c = m_firstCorners[p];
-                                 const QVector2D st = model.texCoord(cornerPoint(triangles, c));
-                                 out[p] = {st.x(), st.y()};
-                             }
-                         });
+        ok &= fill<Vec2>(
+            m_vertexTexCoords, geometry, count, [&](Vec2 *out, size_t first, size_t last) {
+                for (size_t v = first; v < last; ++v) {
+                    const QVector2D st = model.texCoord(cornerPoint(triangles, m_vertexCorners[v]));
+                    out[v] = {st.x(), st.y()};
+                }
+            });
+    }
+    if (coloring) {
+        ok &= fill<float>(m_vertexScaleCoords, model.colorRevision(), count,
+                          [&](float *out, size_t first, size_t last) {
+                              for (size_t v = first; v < last; ++v)
+                                  out[v] = scaleCoordinate(
+                                      model.colorValue(cornerPoint(triangles, m_vertexCorners[v])));
+                          });
     }
     return ok;
 }
@@ -372,8 +384,8 @@ bool StlBuffers::preparePoints(const FileStl &model, bool smoothing, bool textur
     m_outOfMemory = false;
     // A nearer point blends over a farther one only when the farther one comes first, so
     // blending draws the corners in the order of their triangles.
-    return blending ? updateCorners(model, smoothing, texturing, false)
-                    : updatePoints(model, smoothing, texturing);
+    return blending ? updateCorners(model, smoothing, texturing)
+                    : updateShape(model) && updateVertices(model, smoothing, texturing, false);
 }
 
 void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing,
@@ -383,15 +395,16 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
         return;
     if (eye) {
         sortOrder(model, *eye);
-        if (bindOrdered(m_orderCorners, 3, smoothing, texturing, false, putCorners))
+        bindCorners(smoothing, texturing);
+        if (bindOrdered(m_orderCorners, 3, putCorners))
             glDrawElements(GL_POINTS, GLsizei(3 * m_depth.order().size()), GL_UNSIGNED_INT,
                            nullptr);
         releaseArrays();
         return;
     }
-    bindArrays(m_pointPositions, smoothing ? m_pointSmoothNormals : m_pointFacetNormals,
-               texturing ? &m_pointTexCoords : nullptr, 2);
-    glDrawArrays(GL_POINTS, 0, GLsizei(m_firstCorners.size()));
+    // The points are the first vertices.
+    bindVertices(smoothing, texturing, false);
+    glDrawArrays(GL_POINTS, 0, m_pointCount);
     releaseArrays();
 }
 
@@ -403,7 +416,7 @@ bool StlBuffers::prepareEdges(const FileStl &model, bool smoothing, bool texturi
     // Blending draws every side of every triangle, as blended colours depend on what was
     // drawn before; otherwise each side once, half the lines, though a side drawn the other
     // way round by its second triangle may differ in a pixel at its ends.
-    return updateCorners(model, smoothing, texturing, false) && (blending || updateShape(model));
+    return updateCorners(model, smoothing, texturing) && (blending || updateShape(model));
 }
 
 void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
@@ -411,9 +424,10 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
 {
     if (!prepareEdges(model, smoothing, texturing, eye != nullptr))
         return;
+    bindCorners(smoothing, texturing);
     if (eye) {
         sortOrder(model, *eye);
-        if (bindOrdered(m_orderSides, 6, smoothing, texturing, false, [](quint32 *out, quint32 c) {
+        if (bindOrdered(m_orderSides, 6, [](quint32 *out, quint32 c) {
                 const quint32 sides[6] = {c + 2, c, c, c + 1, c + 1, c + 2};
                 std::memcpy(out, sides, sizeof sides);
             }))
@@ -421,7 +435,6 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
         releaseArrays();
         return;
     }
-    bindCorners(smoothing, texturing, false);
     m_edges.buffer.bind();
     glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, nullptr);
     releaseArrays();

@@ -24,9 +24,9 @@ public:
     StlBuffers();
     ~StlBuffers();
 
-    // Three corners per triangle, in file order, or farthest triangle first when eye is given.
-    // Coloring looks every pixel's colour up in the model's colour scale from the value
-    // interpolated between the corners, so that only the scale's own colours show.
+    // Each triangle in file order, or farthest first when eye is given. Coloring looks every
+    // pixel's colour up in the model's colour scale from the value interpolated between the
+    // corners, so that only the scale's own colours show.
     void drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
                        const QVector3D *eye);
     // Each distinct point once, with the attributes of its first corner; every corner of the
@@ -73,30 +73,35 @@ private:
     // Each returns false when a buffer cannot be had, and nothing may be drawn.
     template <typename T, typename Fill>
     bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
-    bool updateCorners(const FileStl &model, bool smoothing, bool texturing, bool coloring);
+    bool updateCorners(const FileStl &model, bool smoothing, bool texturing);
     bool updateShape(const FileStl &model);
-    bool updatePoints(const FileStl &model, bool smoothing, bool texturing);
+    bool updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring);
     void sortOrder(const FileStl &model, const QVector3D &eye);
-    // Binds the corner arrays with an index buffer of perCorner indices per triangle in the
-    // order of the last sort, made by put(out, triangle) for each.
-    template <typename Put>
-    bool bindOrdered(Array &indices, size_t perTriangle, bool smoothing, bool texturing,
-                     bool coloring, Put put);
+    // Fills an index buffer of perTriangle indices per triangle in the order of the last
+    // sort, made by put(out, first corner) for each, and binds it.
+    template <typename Put> bool bindOrdered(Array &indices, size_t perTriangle, Put put);
     bool updateSlices(const FileStl &model);
     static void bindArrays(Array &positions, Array &normals, Array *texCoords, int texComponents);
     // Binds the current colour scale as a one-dimensional texture, made anew for a new scale.
     bool bindScale(const FileStl &model);
-    // The corner arrays that updateCorners filled.
-    void bindCorners(bool smoothing, bool texturing, bool coloring);
+    // The arrays that updateCorners and updateVertices filled.
+    void bindCorners(bool smoothing, bool texturing);
+    void bindVertices(bool smoothing, bool texturing, bool coloring);
 
-    // Per corner.
-    Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords, m_scaleCoords;
+    // Per corner, for the points and edges of blending and for edges.
+    Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords;
     std::unique_ptr<QOpenGLTexture> m_scaleTexture;
     int m_scaleIndex = -1;
-    // Per distinct point, with the first corner of each kept to fill the arrays from.
-    std::vector<quint32> m_firstCorners;
+    // Per vertex of CornerPoints, with the corner of each kept to fill the arrays from; the
+    // points come first.
+    std::vector<quint32> m_vertexCorners;
+    GLsizei m_pointCount = 0;
     quint64 m_shapeRevision = 0;
-    Array m_pointPositions, m_pointFacetNormals, m_pointSmoothNormals, m_pointTexCoords;
+    Array m_vertexPositions, m_vertexFacetNormals, m_vertexSmoothNormals, m_vertexTexCoords,
+        m_vertexScaleCoords;
+    // Three vertices per triangle, also kept here for blending to put in its order.
+    std::vector<quint32> m_triangleVertices;
+    Array m_triangles{QOpenGLBuffer::IndexBuffer};
     // Corner pairs, one per edge.
     Array m_edges{QOpenGLBuffer::IndexBuffer};
     GLsizei m_edgeIndices = 0;
@@ -109,6 +114,7 @@ private:
     QVector3D m_orderEye;
     quint64 m_orderGeometry = 0;
     quint64 m_sorts = 0;
+    Array m_orderTriangles{QOpenGLBuffer::IndexBuffer};
     Array m_orderCorners{QOpenGLBuffer::IndexBuffer};
     Array m_orderSides{QOpenGLBuffer::IndexBuffer};
     // Every contour point in order; per slice, its contours as first point, count and closed.

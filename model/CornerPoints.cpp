@@ -50,10 +50,11 @@ std::uint64_t hashOf(const Bits &b)
 void CornerPoints::build(const std::vector<TriangleStl> &triangles)
 {
     const size_t n = triangles.size();
-    std::vector<quint32>().swap(m_firstCorners);
+    std::vector<quint32>().swap(m_vertexCorners);
+    std::vector<quint32>().swap(m_triangleVertices);
     std::vector<quint32>().swap(m_edges);
     // A closed mesh has about half as many points as triangles and half as many again edges.
-    reserveLarge(m_firstCorners, n / 2 + 16);
+    reserveLarge(m_vertexCorners, n + 16);
     std::vector<quint32> points(tableSizeFor(n / 2 + 16), 0);
     std::vector<Bits> bits;
     reserveLarge(bits, n / 2 + 16);
@@ -80,7 +81,7 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
                 at = (at + 1) & mask;
             if (!points[at]) {
                 bits.push_back(b);
-                m_firstCorners.push_back(quint32(3 * i + size_t(k)));
+                m_vertexCorners.push_back(quint32(3 * i + size_t(k)));
                 points[at] = quint32(bits.size());
             }
             corner[3 * i + size_t(k)] = points[at] - 1;
@@ -88,6 +89,7 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     }
     std::vector<quint32>().swap(points);
     std::vector<Bits>().swap(bits);
+    m_pointCount = int(m_vertexCorners.size());
 
     // Edges by their two points, the smaller first, in a 64-bit key.
     std::vector<std::uint64_t> edges(tableSizeFor(3 * n / 2 + 16), 0);
@@ -131,4 +133,29 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
             }
         }
     }
+
+    std::vector<std::uint64_t>().swap(edges);
+
+    // The corners become the triangles' vertices in place, each triangle read before written.
+    for (size_t i = 0; i < n; ++i) {
+        quint32 *vertices = corner.data() + 3 * i;
+        const quint32 own = quint32(3 * i);
+        // The last corner when it will do, so that most triangles keep their corners' order.
+        int last = -1;
+        for (const int k : {2, 1, 0}) {
+            if (m_vertexCorners[vertices[k]] == own + quint32(k)) {
+                last = k;
+                break;
+            }
+        }
+        if (last < 0) {
+            last = 2;
+            vertices[2] = quint32(m_vertexCorners.size());
+            m_vertexCorners.push_back(own + 2);
+        }
+        const quint32 turned[3] = {vertices[(last + 1) % 3], vertices[(last + 2) % 3],
+                                   vertices[last]};
+        std::memcpy(vertices, turned, sizeof turned);
+    }
+    m_triangleVertices.swap(corner);
 }

@@ -101,8 +101,35 @@ private slots:
                 expectedFirst << c;
             }
         }
-        QCOMPARE(QVector<quint32>(corners.firstCorners().begin(), corners.firstCorners().end()),
+        const std::vector<quint32> &vertexCorners = corners.vertexCorners();
+        QCOMPARE(QVector<quint32>(vertexCorners.begin(), vertexCorners.begin() + points),
                  expectedFirst);
+
+        // Each triangle's vertices are its corners' points turned round, the last lit with
+        // its own facet: its own corner, and a vertex of its own only where it is no point's
+        // first triangle.
+        const std::vector<quint32> &vertices = corners.triangleVertices();
+        QCOMPARE(vertices.size(), size_t(cornerCount));
+        quint32 ownVertices = 0;
+        for (quint32 t = 0; t < cornerCount; t += 3) {
+            QVERIFY(vertices[t + 2] < vertexCorners.size());
+            const quint32 last = vertexCorners[vertices[t + 2]];
+            QCOMPARE(last / 3, t / 3);
+            const bool firstSomewhere = std::any_of(expectedFirst.begin(), expectedFirst.end(),
+                                                    [&](quint32 c) { return c / 3 == t / 3; });
+            if (!firstSomewhere) {
+                QCOMPARE(vertices[t + 2], quint32(points) + ownVertices);
+                ++ownVertices;
+            }
+            for (quint32 k = 0; k < 3; ++k) {
+                QVERIFY(vertices[t + k] < vertexCorners.size());
+                const quint32 corner = t + (last % 3 + 1 + k) % 3;
+                QCOMPARE(cornerBits(stl, vertexCorners[vertices[t + k]]), cornerBits(stl, corner));
+                if (k < 2)
+                    QVERIFY(vertices[t + k] < quint32(points));
+            }
+        }
+        QCOMPARE(vertexCorners.size(), size_t(points) + ownVertices);
 
         // Each side once, as the corners of the triangle that first has it, in the direction
         // that triangle runs; a triangle's closing side comes first.
