@@ -24,7 +24,8 @@ StlBuffers::~StlBuffers() = default;
 template <typename T, typename Fill>
 bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPart)
 {
-    if (array.revision == revision)
+    // Vertices for the triangles are the first of those for the edges too.
+    if (array.revision == revision && array.bytes >= count * sizeof(T))
         return true;
     if (!array.buffer.isCreated() && !array.buffer.create()) {
         m_outOfMemory = true;
@@ -281,7 +282,7 @@ bool StlBuffers::prepareTriangles(const FileStl &model, bool smoothing, bool tex
                                   bool coloring)
 {
     m_outOfMemory = false;
-    return updateShape(model) && updateVertices(model, smoothing, texturing, coloring);
+    return updateShape(model) && updateVertices(model, smoothing, texturing, coloring, false);
 }
 
 void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring,
@@ -318,6 +319,7 @@ bool StlBuffers::updateShape(const FileStl &model)
     points.build(model.triangles());
     m_vertexCorners = points.vertexCorners();
     m_pointCount = GLsizei(points.pointCount());
+    m_triangleVertexCount = size_t(points.triangleVertexCount());
     m_triangleVertices = points.triangleVertices();
     const std::vector<quint32> &edges = points.edges();
     m_edgeIndices = GLsizei(edges.size());
@@ -334,12 +336,13 @@ bool StlBuffers::updateShape(const FileStl &model)
     return true;
 }
 
-bool StlBuffers::updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring)
+bool StlBuffers::updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring,
+                                bool edges)
 {
     bool ok = true;
     const auto &triangles = model.triangles();
     const quint64 geometry = model.geometryRevision();
-    const size_t count = m_vertexCorners.size();
+    const size_t count = edges ? m_vertexCorners.size() : m_triangleVertexCount;
     ok &= fill<Vec3>(m_vertexPositions, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
         for (size_t v = first; v < last; ++v)
             out[v] = vec3(cornerPoint(triangles, m_vertexCorners[v]));
@@ -384,8 +387,9 @@ bool StlBuffers::preparePoints(const FileStl &model, bool smoothing, bool textur
     m_outOfMemory = false;
     // A nearer point blends over a farther one only when the farther one comes first, so
     // blending draws the corners in the order of their triangles.
-    return blending ? updateCorners(model, smoothing, texturing)
-                    : updateShape(model) && updateVertices(model, smoothing, texturing, false);
+    return blending
+               ? updateCorners(model, smoothing, texturing)
+               : updateShape(model) && updateVertices(model, smoothing, texturing, false, false);
 }
 
 void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing,
@@ -412,11 +416,13 @@ bool StlBuffers::prepareEdges(const FileStl &model, bool smoothing, bool texturi
 {
     m_outOfMemory = false;
     // A side's colour comes from the triangle that draws it first: at equal depth a later
-    // one does not pass the depth test. So edges use the corner arrays, not the points'.
-    // Blending draws every side of every triangle, as blended colours depend on what was
-    // drawn before; otherwise each side once, half the lines, though a side drawn the other
-    // way round by its second triangle may differ in a pixel at its ends.
-    return updateCorners(model, smoothing, texturing) && (blending || updateShape(model));
+    // one does not pass the depth test. Blending draws every side of every triangle, as
+    // blended colours depend on what was drawn before; otherwise each side once, half the
+    // lines, though a side drawn the other way round by its second triangle may differ in a
+    // pixel at its ends.
+    return blending
+               ? updateCorners(model, smoothing, texturing)
+               : updateShape(model) && updateVertices(model, smoothing, texturing, false, true);
 }
 
 void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
@@ -424,8 +430,8 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
 {
     if (!prepareEdges(model, smoothing, texturing, eye != nullptr))
         return;
-    bindCorners(smoothing, texturing);
     if (eye) {
+        bindCorners(smoothing, texturing);
         sortOrder(model, *eye);
         if (bindOrdered(m_orderSides, 6, [](quint32 *out, quint32 c) {
                 const quint32 sides[6] = {c + 2, c, c, c + 1, c + 1, c + 2};
@@ -435,6 +441,10 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
         releaseArrays();
         return;
     }
+    // A line's second vertex has its first triangle's facet normal, as its first may not.
+    if (!smoothing)
+        glShadeModel(GL_FLAT);
+    bindVertices(smoothing, texturing, false);
     m_edges.buffer.bind();
     glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, nullptr);
     releaseArrays();

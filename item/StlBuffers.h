@@ -32,7 +32,8 @@ public:
     // Each distinct point once, with the attributes of its first corner; every corner of the
     // farthest triangle first when eye is given.
     void drawPoints(const FileStl &model, bool smoothing, bool texturing, const QVector3D *eye);
-    // Each edge once as a line between the corners of the first triangle that has it; every
+    // Each edge once as a line between the corners of the first triangle that has it, with
+    // that triangle's attributes; every
     // side of the farthest triangle first when eye is given.
     void drawEdges(const FileStl &model, bool smoothing, bool texturing, const QVector3D *eye);
     // The first shown slices; colors, when not empty, colour the contours of each in turn.
@@ -75,7 +76,9 @@ private:
     bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
     bool updateCorners(const FileStl &model, bool smoothing, bool texturing);
     bool updateShape(const FileStl &model);
-    bool updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring);
+    // The vertices of the triangles, and those of the edges too when edges is given.
+    bool updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring,
+                        bool edges);
     void sortOrder(const FileStl &model, const QVector3D &eye);
     // Fills an index buffer of perTriangle indices per triangle in the order of the last
     // sort, made by put(out, first corner) for each, and binds it.
@@ -88,7 +91,7 @@ private:
     void bindCorners(bool smoothing, bool texturing);
     void bindVertices(bool smoothing, bool texturing, bool coloring);
 
-    // Per corner, for the points and edges of blending and for edges.
+    // Per corner, for the points and edges of blending.
     Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords;
     std::unique_ptr<QOpenGLTexture> m_scaleTexture;
     int m_scaleIndex = -1;
@@ -96,13 +99,14 @@ private:
     // points come first.
     std::vector<quint32> m_vertexCorners;
     GLsizei m_pointCount = 0;
+    size_t m_triangleVertexCount = 0;
     quint64 m_shapeRevision = 0;
     Array m_vertexPositions, m_vertexFacetNormals, m_vertexSmoothNormals, m_vertexTexCoords,
         m_vertexScaleCoords;
     // Three vertices per triangle, also kept here for blending to put in its order.
     std::vector<quint32> m_triangleVertices;
     Array m_triangles{QOpenGLBuffer::IndexBuffer};
-    // Corner pairs, one per edge.
+    // Vertex pairs, one per edge.
     Array m_edges{QOpenGLBuffer::IndexBuffer};
     GLsizei m_edgeIndices = 0;
     // Blending's draw order, for the eye and geometry it was sorted for; the index buffers

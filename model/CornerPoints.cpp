@@ -53,6 +53,7 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     std::vector<quint32>().swap(m_vertexCorners);
     std::vector<quint32>().swap(m_triangleVertices);
     std::vector<quint32>().swap(m_edges);
+    m_triangleVertexCount = 0;
     // A closed mesh has about half as many points as triangles and half as many again edges.
     reserveLarge(m_vertexCorners, n + 16);
     std::vector<quint32> points(tableSizeFor(n / 2 + 16), 0);
@@ -91,6 +92,35 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     std::vector<Bits>().swap(bits);
     m_pointCount = int(m_vertexCorners.size());
 
+    // Before the edges, which end at a triangle's own vertices where they can.
+    reserveLarge(m_triangleVertices, 3 * n);
+    m_triangleVertices.resize(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const quint32 *points = corner.data() + 3 * i;
+        const quint32 own = quint32(3 * i);
+        // The last corner when it will do, so that most triangles keep their corners' order.
+        int last = -1;
+        for (const int k : {2, 1, 0}) {
+            if (m_vertexCorners[points[k]] == own + quint32(k)) {
+                last = k;
+                break;
+            }
+        }
+        quint32 lastVertex;
+        if (last < 0) {
+            last = 2;
+            lastVertex = quint32(m_vertexCorners.size());
+            m_vertexCorners.push_back(own + 2);
+        } else {
+            lastVertex = points[last];
+        }
+        quint32 *vertices = m_triangleVertices.data() + 3 * i;
+        vertices[0] = points[(last + 1) % 3];
+        vertices[1] = points[(last + 2) % 3];
+        vertices[2] = lastVertex;
+    }
+    m_triangleVertexCount = int(m_vertexCorners.size());
+
     // Edges by their two points, the smaller first, in a 64-bit key.
     std::vector<std::uint64_t> edges(tableSizeFor(3 * n / 2 + 16), 0);
     size_t edgeCount = 0;
@@ -128,34 +158,20 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
             if (!edges[at]) {
                 edges[at] = key;
                 ++edgeCount;
-                m_edges.push_back(first);
-                m_edges.push_back(second);
+                // Lines take the colour of their second end under flat shading: a vertex
+                // made from this very corner, the triangle's own or one of its own.
+                const quint32 own = m_triangleVertices[3 * i + 2];
+                quint32 end = corner[second];
+                if (m_vertexCorners[end] != second) {
+                    end = own;
+                    if (m_vertexCorners[own] != second) {
+                        end = quint32(m_vertexCorners.size());
+                        m_vertexCorners.push_back(second);
+                    }
+                }
+                m_edges.push_back(corner[first]);
+                m_edges.push_back(end);
             }
         }
     }
-
-    std::vector<std::uint64_t>().swap(edges);
-
-    // The corners become the triangles' vertices in place, each triangle read before written.
-    for (size_t i = 0; i < n; ++i) {
-        quint32 *vertices = corner.data() + 3 * i;
-        const quint32 own = quint32(3 * i);
-        // The last corner when it will do, so that most triangles keep their corners' order.
-        int last = -1;
-        for (const int k : {2, 1, 0}) {
-            if (m_vertexCorners[vertices[k]] == own + quint32(k)) {
-                last = k;
-                break;
-            }
-        }
-        if (last < 0) {
-            last = 2;
-            vertices[2] = quint32(m_vertexCorners.size());
-            m_vertexCorners.push_back(own + 2);
-        }
-        const quint32 turned[3] = {vertices[(last + 1) % 3], vertices[(last + 2) % 3],
-                                   vertices[last]};
-        std::memcpy(vertices, turned, sizeof turned);
-    }
-    m_triangleVertices.swap(corner);
 }

@@ -129,10 +129,11 @@ private slots:
                     QVERIFY(vertices[t + k] < quint32(points));
             }
         }
-        QCOMPARE(vertexCorners.size(), size_t(points) + ownVertices);
+        QCOMPARE(corners.triangleVertexCount(), points + int(ownVertices));
 
-        // Each side once, as the corners of the triangle that first has it, in the direction
-        // that triangle runs; a triangle's closing side comes first.
+        // Each side once, at the corners of the triangle that first has it, in the direction
+        // that triangle runs, the second vertex made from that corner; a triangle's closing
+        // side comes first.
         std::set<std::pair<quint32, quint32>> seen;
         std::vector<quint32> expectedEdges;
         for (quint32 t = 0; t < cornerCount; t += 3) {
@@ -147,7 +148,15 @@ private slots:
                 }
             }
         }
-        QVERIFY(corners.edges() == expectedEdges);
+        const std::vector<quint32> &edgeVertices = corners.edges();
+        QCOMPARE(edgeVertices.size(), expectedEdges.size());
+        for (size_t e = 0; e < edgeVertices.size(); e += 2) {
+            QVERIFY(edgeVertices[e] < quint32(points));
+            QCOMPARE(cornerBits(stl, vertexCorners[edgeVertices[e]]),
+                     cornerBits(stl, expectedEdges[e]));
+            QVERIFY(edgeVertices[e + 1] < vertexCorners.size());
+            QCOMPARE(vertexCorners[edgeVertices[e + 1]], expectedEdges[e + 1]);
+        }
     }
 
     // Against a stable comparison sort: farthest first, ties in order, NaN last.

@@ -68,6 +68,8 @@ private slots:
         QVERIFY(StlFixture::writeStl(path, torus(2.0f, 0.7f, 48, 24)));
         QtWidgetGLStl view;
         QVERIFY(showFirstFrame(view, path));
+        // The first frame built what the other modes share with the solid.
+        QVERIFY(view.item()->loadFile(path));
         view.item()->setMode(mode);
         view.item()->setBlending(blending);
         QSignalSpy told(&view, &QtWidgetGLStl::drawFailed);

@@ -454,7 +454,10 @@ private slots:
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {
                 lit += qGray(outlined.pixel(x, y)) > 0;
-                differing += drawn.pixel(x, y) != outlined.pixel(x, y);
+                // Within the probes' tolerance: a line takes its last vertex's colour as it
+                // is, where an outline interpolates it between equal corners and may round a
+                // textured pixel a step apart.
+                differing += !near(drawn.pixel(x, y), QColor(outlined.pixel(x, y)));
             }
         }
         // Most points and sides are seen.
