@@ -35,7 +35,7 @@ CHash::Bytes CHash::allocate(qint64 size)
 }
 
 bool CHash::read(const QByteArray &localName, const QString &shownName, qint64 maxSize,
-                 Image &image, QString *error, const Report &report)
+                 Image &image, QString *error, const Report &report, Watcher *watcher)
 {
     // Checked before the open, which would wait for a writer on a named pipe.
     QString reason;
@@ -76,13 +76,16 @@ bool CHash::read(const QByteArray &localName, const QString &shownName, qint64 m
         return false;
     }
 
-    // Blocks small enough for progress and a stop to show, large enough to cost nothing.
-    const size_t block = size_t(1) << 23;
-    // A part per processor, but no part smaller than a block: a small file is read at once by
+    // A part per processor, but no part smaller than 8 MB: a small file is read at once by
     // the loading thread alone. The readers read at their own offsets into disjoint ranges of
     // one open file, so they need no lock.
-    const int parts =
-        int(qBound(qint64(1), size / qint64(block), qint64(qMax(1, QThread::idealThreadCount()))));
+    const int parts = int(
+        qBound(qint64(1), size / (qint64(1) << 23), qint64(qMax(1, QThread::idealThreadCount()))));
+    // Reads small enough for progress and a stop to show and for a watcher to find the bytes
+    // still in the cache, large enough to cost nothing.
+    const size_t block = size_t(1) << 20;
+    if (watcher && !watcher->start(size, parts))
+        watcher = nullptr;
     const Qt::HANDLE caller = QThread::currentThreadId();
     std::vector<QString> errors(static_cast<size_t>(parts));
     std::atomic<qint64> done{0};
@@ -115,6 +118,8 @@ bool CHash::read(const QByteArray &localName, const QString &shownName, qint64 m
                                 .arg(shownName);
                     return;
                 }
+                if (watcher)
+                    watcher->arrived(bytes.get(), part, qint64(at), qint64(at) + n);
                 at += size_t(n);
                 done += n;
                 if (telling)

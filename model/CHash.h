@@ -14,6 +14,20 @@ public:
     // Told how much of how much work is done; returns false to stop the work.
     using Report = std::function<bool(qint64 done, qint64 total)>;
 
+    // Looks at a file's bytes as read() brings them in, while they are still in the cache.
+    class Watcher
+    {
+    public:
+        virtual ~Watcher() = default;
+        // Before the first byte: the file's size and how many parts it is read in. False when
+        // there is no memory to watch; the read then goes on unwatched.
+        virtual bool start(qint64 size, int parts) = 0;
+        // The bytes [begin, end) of part `part` have arrived at image + begin. The parts are
+        // contiguous and numbered in file order, each read in order on a thread of its own,
+        // and the first bytes to arrive of each are where it begins.
+        virtual void arrived(const unsigned char *image, int part, qint64 begin, qint64 end) = 0;
+    };
+
     CHash() = default;
     virtual ~CHash() = default;
     CHash(const CHash &) = delete;
@@ -53,10 +67,11 @@ protected:
     // Reads the whole file into a new image in parallel chunks; files over maxSize bytes fail
     // before any memory is taken. report, if given, hears from the read now and then and can
     // stop it, which fails the read. localName is the name as the file system holds it, bytes
-    // that need not be valid UTF-8; messages call the file shownName.
+    // that need not be valid UTF-8; messages call the file shownName. watcher, if given, sees
+    // the bytes as they arrive.
     [[nodiscard]] static bool read(const QByteArray &localName, const QString &shownName,
                                    qint64 maxSize, Image &image, QString *error,
-                                   const Report &report = nullptr);
+                                   const Report &report = nullptr, Watcher *watcher = nullptr);
 
     // Makes image the current one and releases the previous.
     void adopt(Image &image, const QString &fileName);

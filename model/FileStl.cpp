@@ -1,5 +1,6 @@
 #include "model/FileStl.h"
 #include "model/LargePages.h"
+#include "model/PointExtent.h"
 #include "model/StlLayout.h"
 #include "model/TextEscape.h"
 
@@ -85,8 +86,10 @@ bool FileStl::loadLocal(const QByteArray &localName, QString *error, Progress *p
             progress->setRunning(false);
         return false;
     }
-    if (read(localName, escapeText(localName), maxFileSize, image, error, stage(progress, 0, 50)) &&
-        parse(image, fileName, error, progress))
+    ReadExtent extent;
+    if (read(localName, escapeText(localName), maxFileSize, image, error, stage(progress, 0, 50),
+             &extent) &&
+        parse(image, fileName, error, progress, false, &extent))
         return true;
     if (progress)
         progress->setRunning(false);
@@ -110,13 +113,13 @@ bool FileStl::loadImage(const unsigned char *bytes, qint64 size, const QString &
 }
 
 bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progress *progress,
-                    bool imported)
+                    bool imported, ReadExtent *readExtent)
 {
     // Counted in facets of the binary layout, which text never has fewer bytes than.
     qint64 needed = image.size + image.size / facetBytes * bytesPerFacet;
     try {
         FileStl next;
-        if (!parseInto(next, image, fileName, error, progress, needed, imported))
+        if (!parseInto(next, image, fileName, error, progress, needed, imported, readExtent))
             return false;
         *this = std::move(next);
         return true;
@@ -128,7 +131,8 @@ bool FileStl::parse(Image &image, const QString &fileName, QString *error, Progr
 }
 
 bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QString *error,
-                        Progress *progress, qint64 &needed, bool imported) const
+                        Progress *progress, qint64 &needed, bool imported,
+                        ReadExtent *readExtent) const
 {
     const bool text = !imported && isText(image);
     const bool binary = !text && image.size >= firstFacet &&
@@ -199,9 +203,12 @@ bool FileStl::parseInto(FileStl &next, Image &image, const QString &fileName, QS
                                  .arg(escapeText(QDir::toNativeSeparators(fileName)),
                                       grouped.toString(count), grouped.toString(qint64(declared)));
     }
+    // Text became a new image; the extent taken while reading is that of binary facets.
+    PointExtent extent;
+    const bool known = !ascii && readExtent && readExtent->finish(image.bytes.get(), extent);
     next.adopt(image, fileName);
     next.m_triangles.swap(triangles);
-    next.recompute();
+    next.recompute(known ? &extent : nullptr);
     if (!next.m_sliceError.isEmpty()) {
         if (error)
             *error = notEnoughMemory(loading(fileName), needed);

@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+struct PointExtent;
+class ReadExtent;
+
 // The model: the image of one STL file and everything derived from it. Every later file is
 // loaded into the same object.
 class FileStl : public CHash
@@ -176,21 +179,24 @@ public:
 private:
     // Turns image into the binary layout (importing ASCII text), builds its triangles and
     // makes both current; nothing changes on failure, running out of memory included.
-    // An image importMesh built is binary whatever its bytes look like.
+    // An image importMesh built is binary whatever its bytes look like. readExtent, if given,
+    // watched the image being read.
     [[nodiscard]] bool parse(Image &image, const QString &fileName, QString *error,
-                             Progress *progress = nullptr, bool imported = false);
+                             Progress *progress = nullptr, bool imported = false,
+                             ReadExtent *readExtent = nullptr);
     // parse's work, building the new model in next; needed follows the bytes it will take.
     [[nodiscard]] bool parseInto(FileStl &next, Image &image, const QString &fileName,
-                                 QString *error, Progress *progress, qint64 &needed,
-                                 bool imported) const;
+                                 QString *error, Progress *progress, qint64 &needed, bool imported,
+                                 ReadExtent *readExtent) const;
     // Runs corvana-reader on a file of another kind and builds the binary image of the
     // triangles it sends; unit gets the file's unit.
     [[nodiscard]] static bool importMesh(const QByteArray &localName, FileKind kind, Image &image,
                                          QString &unit, QString *error, Progress *progress);
     // A revision no model of this process had before.
     static quint64 nextRevision();
-    // Brings every derived value up to date after the geometry changed.
-    void recompute();
+    // Brings every derived value up to date after the geometry changed; extent, if given, is
+    // that of the facets, already known.
+    void recompute(const PointExtent *extent = nullptr);
     // Work on the facets [begin, end) of part `part` of partCount(triangleCount()), done in
     // the slicing's pass over every facet while their bytes are in the cache, a few thousand
     // facets at a time, in order within each part.
@@ -200,8 +206,8 @@ private:
     [[nodiscard]] bool cutSlices(int count, qint64 &needed, const Alongside &alongside);
     // The extent, the distances from the centre, the slices every load computes and the
     // volume.
-    void computeStatistics();
-    void computeBox();
+    void computeStatistics(const PointExtent *extent);
+    void computeBox(const PointExtent *extent);
 
     // Text, never binary: every byte is printable or a blank. A binary file is not: its count
     // field holds a control byte unless it counts over 538 million facets (27 GB).

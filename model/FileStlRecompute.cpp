@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-void FileStl::recompute()
+void FileStl::recompute(const PointExtent *extent)
 {
     QElapsedTimer timer;
     timer.start();
@@ -13,7 +13,7 @@ void FileStl::recompute()
     m_geometryRevision = nextRevision();
     m_normalRevision = nextRevision();
     m_colorRevision = nextRevision();
-    computeStatistics();
+    computeStatistics(extent);
     m_recomputeMilliseconds = double(timer.nsecsElapsed()) / 1e6;
 }
 

@@ -1,38 +1,11 @@
 #include "model/FileStl.h"
 #include "model/Parallel.h"
+#include "model/PointExtent.h"
 
 #include <cfloat>
 #include <cmath>
 
 namespace {
-
-// Raising and lowering keep the first of equal values (0 before -0 or the reverse), so
-// parts combined in order give what one pass in vector order gives.
-void raise(float &to, float v)
-{
-    if (v > to)
-        to = v;
-}
-
-void lower(float &to, float v)
-{
-    if (v < to)
-        to = v;
-}
-
-struct Box
-{
-    float max[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    float min[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-
-    void include(const QVector3D &v)
-    {
-        for (int c = 0; c < 3; ++c) {
-            raise(max[c], v[c]);
-            lower(min[c], v[c]);
-        }
-    }
-};
 
 // Squared distances, in double as QVector3D::distanceToPoint sums them: the root is monotonic,
 // so the extreme distances are the roots of the extreme squares, taken once at the end.
@@ -68,13 +41,13 @@ float volumeOf(const std::vector<TriangleStl> &triangles)
 
 } // namespace
 
-void FileStl::computeStatistics()
+void FileStl::computeStatistics(const PointExtent *extent)
 {
     // The volume is one running total in vector order, a pass no other thread can share:
     // it runs beside the parallel passes instead of after them.
     float volume = 0.0f;
     SideTask summing([this, &volume]() noexcept { volume = volumeOf(m_triangles); });
-    computeBox();
+    computeBox(extent);
     const size_t n = m_triangles.size();
     const int parts = partCount(n);
     std::vector<Radii> radii(static_cast<size_t>(parts));
@@ -105,31 +78,30 @@ void FileStl::computeStatistics()
     m_radiusMax = -FLT_MAX;
     m_radiusMin = FLT_MAX;
     for (const Radii &r : radii) {
-        raise(m_radiusMax, float(std::sqrt(r.max)));
-        lower(m_radiusMin, float(std::sqrt(r.min)));
+        PointExtent::raise(m_radiusMax, float(std::sqrt(r.max)));
+        PointExtent::lower(m_radiusMin, float(std::sqrt(r.min)));
     }
     m_radiusRange = m_radiusMax - m_radiusMin;
     summing.join();
     m_volume = volume;
 }
 
-void FileStl::computeBox()
+void FileStl::computeBox(const PointExtent *extent)
 {
-    const int parts = partCount(m_triangles.size());
-    std::vector<Box> boxes(static_cast<size_t>(parts));
-    forEachPartNothrow(m_triangles.size(), parts, [&](int part, size_t begin, size_t end) noexcept {
-        Box &box = boxes[size_t(part)];
-        for (size_t i = begin; i < end; ++i) {
-            for (int k = 1; k <= 3; ++k)
-                box.include(m_triangles[i].vertex(k));
-        }
-    });
-    Box all;
-    for (const Box &box : boxes) {
-        for (int c = 0; c < 3; ++c) {
-            raise(all.max[c], box.max[c]);
-            lower(all.min[c], box.min[c]);
-        }
+    PointExtent all;
+    if (extent) {
+        all = *extent;
+    } else {
+        const int parts = partCount(m_triangles.size());
+        std::vector<PointExtent> extents(static_cast<size_t>(parts));
+        forEachPartNothrow(m_triangles.size(), parts,
+                           [&](int part, size_t begin, size_t end) noexcept {
+                               PointExtent &e = extents[size_t(part)];
+                               for (size_t i = begin; i < end; ++i)
+                                   e.includeFacet(m_triangles[i].facet);
+                           });
+        for (const PointExtent &e : extents)
+            all.include(e);
     }
     m_maximum = QVector3D(all.max[0], all.max[1], all.max[2]);
     m_minimum = QVector3D(all.min[0], all.min[1], all.min[2]);

@@ -2,6 +2,7 @@
 #include "ReferenceModel.h"
 #include "model/FileStl.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cfloat>
 #include <cmath>
@@ -35,6 +36,26 @@ fixtures::Mesh unsliceable()
 {
     fixtures::Mesh m = largeTorus();
     m[m.size() / 2].b.setZ(-std::numeric_limits<float>::infinity());
+    return m;
+}
+
+// A file large enough to be read in parts on several threads, whose extremes lie in the facet
+// that begins before the middle byte and ends after it: x and y reach theirs there alone, and
+// z reaches 0 as -0 there and as 0 in the facet after it.
+fixtures::Mesh acrossTheMiddle()
+{
+    const int count = 400000;
+    fixtures::Mesh m;
+    m.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const float x = float(i % 1000) / 1000.0f, y = float(i / 1000) / 1000.0f;
+        m.push_back(fixtures::facet(QVector3D(x, y, -1), QVector3D(x + 0.001f, y, -1),
+                                    QVector3D(x, y + 0.001f, -1)));
+    }
+    const qint64 middle = (84 + 50 * qint64(count)) / 2;
+    const size_t across = size_t((middle - 84) / 50);
+    m[across].b = QVector3D(5, -5, -0.0f);
+    m[across + 1].c.setZ(0.0f);
     return m;
 }
 
@@ -120,6 +141,38 @@ private slots:
                 QVERIFY(sameBits(st.y(), (v[k].z() - s.minimum.z()) / s.range.z()));
             }
         }
+    }
+
+    // A file read from disk is measured partly while its bytes arrive; the figures are those
+    // of the same bytes loaded from memory and of one pass in order.
+    void readFileAgreesWithPlainPass_data()
+    {
+        QTest::addColumn<fixtures::Mesh>("mesh");
+        QTest::newRow("extremes across the middle") << acrossTheMiddle();
+        QTest::newRow("signed zeros in parts") << signedZeros();
+        QTest::newRow("awkward") << fixtures::awkward();
+    }
+    void readFileAgreesWithPlainPass()
+    {
+        QFETCH(fixtures::Mesh, mesh);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("model.stl"));
+        QFile file(path);
+        const QByteArray bytes = fixtures::toStl(mesh);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        FileStl read, inMemory;
+        QString error;
+        QVERIFY2(read.load(path, &error), qPrintable(error));
+        QVERIFY(loadMesh(inMemory, mesh));
+        const reference::Statistics s = reference::statistics(mesh);
+        COMPARE_BITS(read.maximum(), s.maximum);
+        COMPARE_BITS(read.minimum(), s.minimum);
+        COMPARE_BITS(read.maximum(), inMemory.maximum());
+        COMPARE_BITS(read.minimum(), inMemory.minimum());
+        QVERIFY(sameBits(read.radiusMax(), s.radiusMax));
+        QVERIFY(sameBits(read.radiusMin(), s.radiusMin));
+        QVERIFY(sameBits(read.volume(), s.volume));
     }
 
     void texCoords()
