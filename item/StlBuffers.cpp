@@ -3,6 +3,7 @@
 #include "model/CornerPoints.h"
 #include "model/DepthOrder.h"
 #include "model/FileStl.h"
+#include "model/LargePages.h"
 #include "model/Parallel.h"
 
 #include <QColor>
@@ -13,13 +14,52 @@
 #include <QOpenGLTexture>
 #include <QtGui/qopengl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
-StlBuffers::StlBuffers() = default;
+namespace {
+
+StlBuffers::Storage &chosenStorage()
+{
+    static StlBuffers::Storage storage = StlBuffers::Storage::Automatic;
+    return storage;
+}
+
+} // namespace
+
+StlBuffers::StlBuffers() : m_storage(chosenStorage()) {}
+
+void StlBuffers::setStorage(Storage storage)
+{
+    chosenStorage() = storage;
+}
 
 // The owner destroys the buffers with its context current, so the texture is released there.
 StlBuffers::~StlBuffers() = default;
+
+namespace {
+
+// Renderers that draw on the CPU from the memory the arrays are in.
+bool rendersInSoftware()
+{
+    const auto *name = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "swrast"));
+}
+
+} // namespace
+
+const void *StlBuffers::Array::bind()
+{
+    if (memory) {
+        QOpenGLBuffer::release(buffer.type());
+        return memory.get();
+    }
+    buffer.bind();
+    return nullptr;
+}
 
 template <typename T, typename Fill>
 bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPart)
@@ -27,12 +67,33 @@ bool StlBuffers::fill(Array &array, quint64 revision, size_t count, Fill fillPar
     // Vertices for the triangles are the first of those for the edges too.
     if (array.revision == revision && array.bytes >= count * sizeof(T))
         return true;
+    if (m_storage == Storage::Automatic)
+        m_storage = rendersInSoftware() ? Storage::Memory : Storage::Buffers;
+    const size_t bytes = count * sizeof(T);
+    if (m_storage == Storage::Memory) {
+        if (array.bytes != bytes || !array.memory) {
+            array.memory.reset();
+            array.bytes = 0;
+            array.memory.reset(new (std::nothrow) char[std::max<size_t>(bytes, 1)]);
+            if (!array.memory) {
+                m_outOfMemory = true;
+                return false;
+            }
+            adviseLargePages(array.memory.get(), bytes);
+            array.bytes = bytes;
+        }
+        T *out = reinterpret_cast<T *>(array.memory.get());
+        forEachPartNothrow(count, partCount(count), [&](int, size_t first, size_t last) noexcept {
+            fillPart(out, first, last);
+        });
+        array.revision = revision;
+        return true;
+    }
     if (!array.buffer.isCreated() && !array.buffer.create()) {
         m_outOfMemory = true;
         return false;
     }
     array.buffer.bind();
-    const size_t bytes = count * sizeof(T);
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     const GLenum target = array.buffer.type() == QOpenGLBuffer::IndexBuffer
                               ? GL_ELEMENT_ARRAY_BUFFER
@@ -164,16 +225,13 @@ bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool textur
 
 void StlBuffers::bindArrays(Array &positions, Array &normals, Array *texCoords, int texComponents)
 {
-    positions.buffer.bind();
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    normals.buffer.bind();
+    glVertexPointer(3, GL_FLOAT, 0, positions.bind());
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glNormalPointer(GL_FLOAT, 0, normals.bind());
     if (texCoords) {
-        texCoords->buffer.bind();
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(texComponents, GL_FLOAT, 0, nullptr);
+        glTexCoordPointer(texComponents, GL_FLOAT, 0, texCoords->bind());
     }
     QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
 }
@@ -264,18 +322,15 @@ void StlBuffers::sortOrder(const FileStl &model, const QVector3D &eye)
     ++m_sorts;
 }
 
-template <typename Put> bool StlBuffers::bindOrdered(Array &indices, size_t perTriangle, Put put)
+template <typename Put> bool StlBuffers::fillOrdered(Array &indices, size_t perTriangle, Put put)
 {
     const std::vector<quint32> &order = m_depth.order();
-    if (!fill<quint32>(indices, m_sorts, perTriangle * order.size(),
-                       [&](quint32 *out, size_t first, size_t last) {
-                           // A triangle cut by a part's start belongs to that part.
-                           for (size_t i = first / perTriangle; i < last / perTriangle; ++i)
-                               put(out + perTriangle * i, 3 * order[i]);
-                       }))
-        return false;
-    indices.buffer.bind();
-    return true;
+    return fill<quint32>(indices, m_sorts, perTriangle * order.size(),
+                         [&](quint32 *out, size_t first, size_t last) {
+                             // A triangle cut by a part's start belongs to that part.
+                             for (size_t i = first / perTriangle; i < last / perTriangle; ++i)
+                                 put(out + perTriangle * i, 3 * order[i]);
+                         });
 }
 
 bool StlBuffers::prepareTriangles(const FileStl &model, bool smoothing, bool texturing,
@@ -299,13 +354,12 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
     const GLsizei count = GLsizei(m_triangleVertices.size());
     if (eye) {
         sortOrder(model, *eye);
-        if (bindOrdered(m_orderTriangles, 3, [&](quint32 *out, quint32 c) {
+        if (fillOrdered(m_orderTriangles, 3, [&](quint32 *out, quint32 c) {
                 std::memcpy(out, m_triangleVertices.data() + c, 3 * sizeof(quint32));
             }))
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, m_orderTriangles.bind());
     } else {
-        m_triangles.buffer.bind();
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, m_triangles.bind());
     }
     releaseArrays();
 }
@@ -400,9 +454,9 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
     if (eye) {
         sortOrder(model, *eye);
         bindCorners(smoothing, texturing);
-        if (bindOrdered(m_orderCorners, 3, putCorners))
+        if (fillOrdered(m_orderCorners, 3, putCorners))
             glDrawElements(GL_POINTS, GLsizei(3 * m_depth.order().size()), GL_UNSIGNED_INT,
-                           nullptr);
+                           m_orderCorners.bind());
         releaseArrays();
         return;
     }
@@ -433,11 +487,12 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
     if (eye) {
         bindCorners(smoothing, texturing);
         sortOrder(model, *eye);
-        if (bindOrdered(m_orderSides, 6, [](quint32 *out, quint32 c) {
+        if (fillOrdered(m_orderSides, 6, [](quint32 *out, quint32 c) {
                 const quint32 sides[6] = {c + 2, c, c, c + 1, c + 1, c + 2};
                 std::memcpy(out, sides, sizeof sides);
             }))
-            glDrawElements(GL_LINES, GLsizei(6 * m_depth.order().size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_LINES, GLsizei(6 * m_depth.order().size()), GL_UNSIGNED_INT,
+                           m_orderSides.bind());
         releaseArrays();
         return;
     }
@@ -445,8 +500,7 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
     if (!smoothing)
         glShadeModel(GL_FLAT);
     bindVertices(smoothing, texturing, false);
-    m_edges.buffer.bind();
-    glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, m_edges.bind());
     releaseArrays();
 }
 
@@ -485,9 +539,8 @@ void StlBuffers::drawSlices(const FileStl &model, int shown, const QList<QColor>
 {
     if (!prepareSlices(model))
         return;
-    m_slicePoints.buffer.bind();
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glVertexPointer(3, GL_FLOAT, 0, m_slicePoints.bind());
     QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
     glColor3f(0.0f, 0.0f, 0.0f);
     const int slices = std::min(shown, int(m_sliceContours.size()));

@@ -16,8 +16,9 @@ class QOpenGLTexture;
 class FileStl;
 
 // The model's arrays in OpenGL buffer objects, for fixed-function drawing. Each array is
-// filled when first drawn after what it is made of changed, and then stays on the GPU, so a
-// frame sends no vertex data. Every call needs the view's context current.
+// filled when first drawn after what it is made of changed, and then stays on the GPU, or in
+// our memory under a software renderer, so a frame sends no vertex data. Every call needs the
+// view's context current.
 class StlBuffers
 {
 public:
@@ -50,6 +51,17 @@ public:
     // Unbinds whatever a draw bound, also after one was cut short.
     static void releaseArrays();
 
+    // Where the arrays of buffers made from now on live: Automatic keeps them in our memory
+    // under a software renderer and in buffer objects otherwise; the others force one, to
+    // compare the two.
+    enum class Storage
+    {
+        Automatic,
+        Buffers,
+        Memory
+    };
+    static void setStorage(Storage storage);
+
     // Whether the last draw drew nothing because the GPU had no room for a buffer; the next
     // draw tries again.
     bool outOfMemory() const { return m_outOfMemory; }
@@ -59,14 +71,21 @@ public:
 
 private:
     // A buffer and the model revision it was filled from; 0 is never a loaded model's.
+    // A software renderer's buffers are memory of this process like any other: there the
+    // array stays in memory of our own on large pages and is drawn from, which spares the
+    // driver a copy of every array and faulting its pages in one by one.
     struct Array
     {
         QOpenGLBuffer buffer;
         quint64 revision = 0;
         // What the buffer holds room for; a refill of the same size writes over it.
         size_t bytes = 0;
+        std::unique_ptr<char[]> memory;
 
         explicit Array(QOpenGLBuffer::Type type = QOpenGLBuffer::VertexBuffer) : buffer(type) {}
+        // Makes the array the one the next pointer call or indexed draw reads; what to pass
+        // those as the array's start.
+        const void *bind();
     };
 
     // Makes array hold count items of T, filled by fill(out, first, last) for the items
@@ -81,8 +100,8 @@ private:
                         bool edges);
     void sortOrder(const FileStl &model, const QVector3D &eye);
     // Fills an index buffer of perTriangle indices per triangle in the order of the last
-    // sort, made by put(out, first corner) for each, and binds it.
-    template <typename Put> bool bindOrdered(Array &indices, size_t perTriangle, Put put);
+    // sort, made by put(out, first corner) for each.
+    template <typename Put> bool fillOrdered(Array &indices, size_t perTriangle, Put put);
     bool updateSlices(const FileStl &model);
     static void bindArrays(Array &positions, Array &normals, Array *texCoords, int texComponents);
     // Binds the current colour scale as a one-dimensional texture, made anew for a new scale.
@@ -131,4 +150,6 @@ private:
     };
     std::vector<std::vector<Contour>> m_sliceContours;
     bool m_outOfMemory = false;
+    // Whether the arrays are drawn from our memory, settled at the first fill.
+    Storage m_storage;
 };

@@ -2,6 +2,7 @@
 
 #include "ViewTesting.h"
 #include "WidgetTestMain.h"
+#include "item/StlBuffers.h"
 
 class TestViewModes : public ViewTest
 {
@@ -210,6 +211,56 @@ private slots:
             for (const QImage &earlier : images)
                 QVERIFY2(earlier != image, shot.name);
             images.append(image);
+        }
+    }
+
+    // A software renderer draws from our memory and a GPU from buffer objects: every mode must
+    // give the same picture either way.
+    void buffersAndMemoryDrawAlike()
+    {
+        const QString path = fixture("torus.stl", torus(2.0f, 0.7f, 48, 24));
+        StlBuffers::setStorage(StlBuffers::Storage::Buffers);
+        View fromBuffers;
+        StlBuffers::setStorage(StlBuffers::Storage::Memory);
+        View fromMemory;
+        StlBuffers::setStorage(StlBuffers::Storage::Automatic);
+        QVERIFY(open(fromBuffers, path, 9.0f));
+        QVERIFY(open(fromMemory, path, 9.0f));
+        const struct
+        {
+            const char *name;
+            int mode;
+            bool texturing;
+            bool blending;
+            bool smoothing;
+        } shots[] = {{"points", QvItemGL::ModePoint, false, false, false},
+                     {"blended points", QvItemGL::ModePoint, false, true, false},
+                     {"mesh", QvItemGL::ModeMesh, false, false, false},
+                     {"blended mesh", QvItemGL::ModeMesh, false, true, false},
+                     {"solid", QvItemGL::ModeSolid, false, false, false},
+                     {"smoothed", QvItemGL::ModeSolid, false, false, true},
+                     {"textured", QvItemGL::ModeSolid, true, false, false},
+                     {"blended", QvItemGL::ModeSolid, false, true, false},
+                     {"slice", QvItemGL::ModeSlice, false, false, false},
+                     {"scientific", QvItemGL::ModeScientific, false, false, false}};
+        for (View *view : {&fromBuffers, &fromMemory}) {
+            drag(*view, Qt::LeftButton, QPoint(300, 300), QPoint(300, 240));
+            view->item()->fileStl()->smooth(nullptr);
+        }
+        for (const auto &shot : shots) {
+            QImage images[2];
+            int i = 0;
+            for (View *view : {&fromBuffers, &fromMemory}) {
+                QvItemGLStl *item = view->item();
+                item->setMode(shot.mode);
+                item->setTexturing(shot.texturing);
+                item->setBlending(shot.blending);
+                item->setSmoothing(shot.smoothing);
+                item->setMaterial(shot.blending ? 7 : 11);
+                images[i++] = view->grabFramebuffer();
+            }
+            QVERIFY2(images[0] == images[1], shot.name);
+            QVERIFY2(countDifferent(images[0], flat) > 1000, shot.name);
         }
     }
 
