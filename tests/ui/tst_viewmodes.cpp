@@ -4,6 +4,28 @@
 #include "WidgetTestMain.h"
 #include "item/StlBuffers.h"
 
+// A display mode with the settings that change what it draws.
+struct Shot
+{
+    const char *name;
+    int mode;
+    bool texturing;
+    bool blending;
+    bool smoothing;
+};
+
+const Shot everyMode[] = {{"points", QvItemGL::ModePoint, false, false, false},
+                          {"blended points", QvItemGL::ModePoint, false, true, false},
+                          {"mesh", QvItemGL::ModeMesh, false, false, false},
+                          {"blended mesh", QvItemGL::ModeMesh, false, true, false},
+                          {"solid", QvItemGL::ModeSolid, false, false, false},
+                          {"smoothed", QvItemGL::ModeSolid, false, false, true},
+                          {"textured", QvItemGL::ModeSolid, true, false, false},
+                          {"blended", QvItemGL::ModeSolid, false, true, false},
+                          {"slice", QvItemGL::ModeSlice, false, false, false},
+                          {"scientific", QvItemGL::ModeScientific, false, false, false},
+                          {"scientific-smoothed", QvItemGL::ModeScientific, false, false, true}};
+
 class TestViewModes : public ViewTest
 {
     Q_OBJECT
@@ -183,24 +205,8 @@ private slots:
         QvItemGLStl *item = view.item();
         item->setMaterial(11);
         item->fileStl()->smooth(nullptr);
-        const struct
-        {
-            const char *name;
-            int mode;
-            bool texturing;
-            bool blending;
-            bool smoothing;
-        } shots[] = {{"points", QvItemGL::ModePoint, false, false, false},
-                     {"mesh", QvItemGL::ModeMesh, false, false, false},
-                     {"solid", QvItemGL::ModeSolid, false, false, false},
-                     {"smoothed", QvItemGL::ModeSolid, false, false, true},
-                     {"textured", QvItemGL::ModeSolid, true, false, false},
-                     {"blended", QvItemGL::ModeSolid, false, true, false},
-                     {"slice", QvItemGL::ModeSlice, false, false, false},
-                     {"scientific", QvItemGL::ModeScientific, false, false, false},
-                     {"scientific-smoothed", QvItemGL::ModeScientific, false, false, true}};
         QVector<QImage> images;
-        for (const auto &shot : shots) {
+        for (const Shot &shot : everyMode) {
             item->setMode(shot.mode);
             item->setTexturing(shot.texturing);
             item->setBlending(shot.blending);
@@ -226,28 +232,11 @@ private slots:
         StlBuffers::setStorage(StlBuffers::Storage::Automatic);
         QVERIFY(open(fromBuffers, path, 9.0f));
         QVERIFY(open(fromMemory, path, 9.0f));
-        const struct
-        {
-            const char *name;
-            int mode;
-            bool texturing;
-            bool blending;
-            bool smoothing;
-        } shots[] = {{"points", QvItemGL::ModePoint, false, false, false},
-                     {"blended points", QvItemGL::ModePoint, false, true, false},
-                     {"mesh", QvItemGL::ModeMesh, false, false, false},
-                     {"blended mesh", QvItemGL::ModeMesh, false, true, false},
-                     {"solid", QvItemGL::ModeSolid, false, false, false},
-                     {"smoothed", QvItemGL::ModeSolid, false, false, true},
-                     {"textured", QvItemGL::ModeSolid, true, false, false},
-                     {"blended", QvItemGL::ModeSolid, false, true, false},
-                     {"slice", QvItemGL::ModeSlice, false, false, false},
-                     {"scientific", QvItemGL::ModeScientific, false, false, false}};
         for (View *view : {&fromBuffers, &fromMemory}) {
             drag(*view, Qt::LeftButton, QPoint(300, 300), QPoint(300, 240));
             view->item()->fileStl()->smooth(nullptr);
         }
-        for (const auto &shot : shots) {
+        for (const Shot &shot : everyMode) {
             QImage images[2];
             int i = 0;
             for (View *view : {&fromBuffers, &fromMemory}) {
