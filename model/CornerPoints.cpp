@@ -17,6 +17,16 @@ size_t tableSizeFor(size_t entries)
     return size;
 }
 
+// Zeroed tables of millions of slots: faulted in on large pages, which here costs a fraction
+// of page by page.
+template <typename T> std::vector<T> zeroedLarge(size_t count)
+{
+    std::vector<T> items;
+    reserveLarge(items, count);
+    items.resize(count);
+    return items;
+}
+
 std::uint64_t mix(std::uint64_t h)
 {
     h ^= h >> 33;
@@ -56,17 +66,17 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     m_triangleVertexCount = 0;
     // A closed mesh has about half as many points as triangles and half as many again edges.
     reserveLarge(m_vertexCorners, n + 16);
-    std::vector<quint32> points(tableSizeFor(n / 2 + 16), 0);
+    std::vector<quint32> points = zeroedLarge<quint32>(tableSizeFor(n / 2 + 16));
     std::vector<Bits> bits;
     reserveLarge(bits, n / 2 + 16);
-    std::vector<quint32> corner(3 * n);
+    std::vector<quint32> corner = zeroedLarge<quint32>(3 * n);
     for (size_t i = 0; i < n; ++i) {
         for (int k = 0; k < 3; ++k) {
             // The file stores each corner's coordinates as they are, so equal bits mean
             // equal stored points.
             const Bits b = bitsOf(triangles[i].facet + 12 * (k + 1));
             if (2 * bits.size() >= points.size()) {
-                std::vector<quint32> grown(2 * points.size(), 0);
+                std::vector<quint32> grown = zeroedLarge<quint32>(2 * points.size());
                 const size_t mask = grown.size() - 1;
                 for (size_t p = 0; p < bits.size(); ++p) {
                     size_t at = hashOf(bits[p]) & mask;
@@ -122,7 +132,7 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     m_triangleVertexCount = int(m_vertexCorners.size());
 
     // Edges by their two points, the smaller first, in a 64-bit key.
-    std::vector<std::uint64_t> edges(tableSizeFor(3 * n / 2 + 16), 0);
+    std::vector<std::uint64_t> edges = zeroedLarge<std::uint64_t>(tableSizeFor(3 * n / 2 + 16));
     size_t edgeCount = 0;
     reserveLarge(m_edges, 3 * n + 32);
     for (size_t i = 0; i < n; ++i) {
@@ -139,7 +149,7 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
             // Stored plus one in both halves so that no key is 0.
             const std::uint64_t key = (std::uint64_t(a + 1) << 32) | std::uint64_t(b + 1);
             if (2 * edgeCount >= edges.size()) {
-                std::vector<std::uint64_t> grown(2 * edges.size(), 0);
+                std::vector<std::uint64_t> grown = zeroedLarge<std::uint64_t>(2 * edges.size());
                 const size_t mask = grown.size() - 1;
                 for (std::uint64_t e : edges) {
                     if (!e)
