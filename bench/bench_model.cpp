@@ -1,7 +1,10 @@
 // Loading, recomputing, smoothing and slicing generated models of about 70 thousand,
 // 1.1 million and 4.4 million triangles: a torus of 70 000 facets subdivided 0, 2 and 3 times
-// at its edge midpoints, so every vertex is shared bit for bit by its facets.
+// at its edge midpoints, so every vertex is shared bit for bit by its facets. Finding the
+// distinct points and edges the view draws from, also on the scan-like model.
 
+#include "bench/Scan.h"
+#include "model/CornerPoints.h"
 #include "model/FileStl.h"
 #include "tests/model/MeshFixtures.h"
 
@@ -183,12 +186,37 @@ void BM_Slice(benchmark::State &state)
     state.counters["triangles"] = model.triangleCount();
 }
 
+// Arguments: subdivision level of the torus, or -1 and -2 for the scan-like model of 1.1 and
+// 4.4 million triangles; whether the edges are made too, as the mesh needs.
+void BM_CornerPoints(benchmark::State &state)
+{
+    const int level = int(state.range(0));
+    FileStl model;
+    if (level >= 0) {
+        loaded(state, model);
+    } else {
+        const QString file = writeScan(folder().path(), level == -1 ? 1100000 : 4400000);
+        if (!model.load(file))
+            state.SkipWithError("cannot write or load the generated model");
+    }
+    const bool edges = state.range(1);
+    CornerPoints points;
+    for (auto _ : state) {
+        points.build(model.triangles());
+        if (edges)
+            points.buildEdges();
+    }
+    state.counters["triangles"] = model.triangleCount();
+    state.counters["vertices"] = double(points.vertexCorners().size());
+}
+
 } // namespace
 
 // Arguments: subdivision level (0: 70 000, 2: 1 120 000, 3: 4 480 000 facets) [, planes].
 BENCHMARK(BM_LoadAndRecompute)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 // Argument: 0 slivers, 1 random triangles, 2 flat.
 BENCHMARK(BM_LoadAndRecomputeShape)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CornerPoints)->ArgsProduct({{2, 3, -1, -2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Smooth)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slice)
     ->Args({0, 50})

@@ -351,11 +351,12 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
     if (!smoothing)
         glShadeModel(GL_FLAT);
     bindVertices(smoothing, texturing, coloring);
-    const GLsizei count = GLsizei(m_triangleVertices.size());
+    const std::vector<quint32> &triangleVertices = m_shape.triangleVertices();
+    const GLsizei count = GLsizei(triangleVertices.size());
     if (eye) {
         sortOrder(model, *eye);
         if (fillOrdered(m_orderTriangles, 3, [&](quint32 *out, quint32 c) {
-                std::memcpy(out, m_triangleVertices.data() + c, 3 * sizeof(quint32));
+                std::memcpy(out, triangleVertices.data() + c, 3 * sizeof(quint32));
             }))
             glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, m_orderTriangles.bind());
     } else {
@@ -364,29 +365,45 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
     releaseArrays();
 }
 
+namespace {
+
+// Fills indices [first, last) of an array with those of items.
+auto copyOf(const std::vector<quint32> &items)
+{
+    return [&items](quint32 *out, size_t first, size_t last) {
+        std::memcpy(out + first, items.data() + first, (last - first) * sizeof(quint32));
+    };
+}
+
+} // namespace
+
 bool StlBuffers::updateShape(const FileStl &model)
 {
     const quint64 geometry = model.geometryRevision();
     if (m_shapeRevision == geometry)
         return true;
-    CornerPoints points;
-    points.build(model.triangles());
-    m_vertexCorners = points.vertexCorners();
-    m_pointCount = GLsizei(points.pointCount());
-    m_triangleVertexCount = size_t(points.triangleVertexCount());
-    m_triangleVertices = points.triangleVertices();
-    const std::vector<quint32> &edges = points.edges();
-    m_edgeIndices = GLsizei(edges.size());
-    const auto copy = [this, geometry](Array &array, const std::vector<quint32> &items) {
-        array.revision = 0;
-        return fill<quint32>(
-            array, geometry, items.size(), [&items](quint32 *out, size_t first, size_t last) {
-                std::memcpy(out + first, items.data() + first, (last - first) * sizeof(quint32));
-            });
-    };
-    if (!copy(m_edges, edges) || !copy(m_triangles, m_triangleVertices))
+    m_shape.build(model.triangles());
+    m_edgeRevision = 0;
+    const std::vector<quint32> &items = m_shape.triangleVertices();
+    m_triangles.revision = 0;
+    if (!fill<quint32>(m_triangles, geometry, items.size(), copyOf(items)))
         return false;
     m_shapeRevision = geometry;
+    return true;
+}
+
+bool StlBuffers::updateEdgeShape(const FileStl &model)
+{
+    const quint64 geometry = model.geometryRevision();
+    if (m_edgeRevision == geometry)
+        return true;
+    m_shape.buildEdges();
+    const std::vector<quint32> &items = m_shape.edges();
+    m_edgeIndices = GLsizei(items.size());
+    m_edges.revision = 0;
+    if (!fill<quint32>(m_edges, geometry, items.size(), copyOf(items)))
+        return false;
+    m_edgeRevision = geometry;
     return true;
 }
 
@@ -396,16 +413,17 @@ bool StlBuffers::updateVertices(const FileStl &model, bool smoothing, bool textu
     bool ok = true;
     const auto &triangles = model.triangles();
     const quint64 geometry = model.geometryRevision();
-    const size_t count = edges ? m_vertexCorners.size() : m_triangleVertexCount;
+    const std::vector<quint32> &vertexCorners = m_shape.vertexCorners();
+    const size_t count = edges ? vertexCorners.size() : size_t(m_shape.triangleVertexCount());
     ok &= fill<Vec3>(m_vertexPositions, geometry, count, [&](Vec3 *out, size_t first, size_t last) {
         for (size_t v = first; v < last; ++v)
-            out[v] = vec3(cornerPoint(triangles, m_vertexCorners[v]));
+            out[v] = vec3(cornerPoint(triangles, vertexCorners[v]));
     });
     if (smoothing) {
         ok &= fill<Vec3>(m_vertexSmoothNormals, model.normalRevision(), count,
                          [&](Vec3 *out, size_t first, size_t last) {
                              for (size_t v = first; v < last; ++v) {
-                                 const quint32 c = m_vertexCorners[v];
+                                 const quint32 c = vertexCorners[v];
                                  out[v] = vec3(model.vertexNormal(c / 3, int(c % 3)));
                              }
                          });
@@ -413,14 +431,14 @@ bool StlBuffers::updateVertices(const FileStl &model, bool smoothing, bool textu
         ok &= fill<Vec3>(m_vertexFacetNormals, geometry, count,
                          [&](Vec3 *out, size_t first, size_t last) {
                              for (size_t v = first; v < last; ++v)
-                                 out[v] = vec3(triangles[m_vertexCorners[v] / 3].shadingNormal());
+                                 out[v] = vec3(triangles[vertexCorners[v] / 3].shadingNormal());
                          });
     }
     if (texturing) {
         ok &= fill<Vec2>(
             m_vertexTexCoords, geometry, count, [&](Vec2 *out, size_t first, size_t last) {
                 for (size_t v = first; v < last; ++v) {
-                    const QVector2D st = model.texCoord(cornerPoint(triangles, m_vertexCorners[v]));
+                    const QVector2D st = model.texCoord(cornerPoint(triangles, vertexCorners[v]));
                     out[v] = {st.x(), st.y()};
                 }
             });
@@ -430,7 +448,7 @@ bool StlBuffers::updateVertices(const FileStl &model, bool smoothing, bool textu
                           [&](float *out, size_t first, size_t last) {
                               for (size_t v = first; v < last; ++v)
                                   out[v] = scaleCoordinate(
-                                      model.colorValue(cornerPoint(triangles, m_vertexCorners[v])));
+                                      model.colorValue(cornerPoint(triangles, vertexCorners[v])));
                           });
     }
     return ok;
@@ -462,7 +480,7 @@ void StlBuffers::drawPoints(const FileStl &model, bool smoothing, bool texturing
     }
     // The points are the first vertices.
     bindVertices(smoothing, texturing, false);
-    glDrawArrays(GL_POINTS, 0, m_pointCount);
+    glDrawArrays(GL_POINTS, 0, GLsizei(m_shape.pointCount()));
     releaseArrays();
 }
 
@@ -474,9 +492,9 @@ bool StlBuffers::prepareEdges(const FileStl &model, bool smoothing, bool texturi
     // blended colours depend on what was drawn before; otherwise each side once, half the
     // lines, though a side drawn the other way round by its second triangle may differ in a
     // pixel at its ends.
-    return blending
-               ? updateCorners(model, smoothing, texturing)
-               : updateShape(model) && updateVertices(model, smoothing, texturing, false, true);
+    return blending ? updateCorners(model, smoothing, texturing)
+                    : updateShape(model) && updateEdgeShape(model) &&
+                          updateVertices(model, smoothing, texturing, false, true);
 }
 
 void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,

@@ -6,6 +6,7 @@
 #include <QVector3D>
 #include <QtGlobal>
 
+#include "model/CornerPoints.h"
 #include "model/DepthOrder.h"
 
 #include <memory>
@@ -95,6 +96,7 @@ private:
     bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
     bool updateCorners(const FileStl &model, bool smoothing, bool texturing);
     bool updateShape(const FileStl &model);
+    bool updateEdgeShape(const FileStl &model);
     // The vertices of the triangles, and those of the edges too when edges is given.
     bool updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring,
                         bool edges);
@@ -114,16 +116,14 @@ private:
     Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords;
     std::unique_ptr<QOpenGLTexture> m_scaleTexture;
     int m_scaleIndex = -1;
-    // Per vertex of CornerPoints, with the corner of each kept to fill the arrays from; the
-    // points come first.
-    std::vector<quint32> m_vertexCorners;
-    GLsizei m_pointCount = 0;
-    size_t m_triangleVertexCount = 0;
+    // The vertices, each with the corner to fill the arrays from, the points first; and the
+    // triangles' vertices, also kept for blending to put in its order. The edges are made
+    // when first drawn, with the revision they were made for.
+    CornerPoints m_shape;
     quint64 m_shapeRevision = 0;
+    quint64 m_edgeRevision = 0;
     Array m_vertexPositions, m_vertexFacetNormals, m_vertexSmoothNormals, m_vertexTexCoords,
         m_vertexScaleCoords;
-    // Three vertices per triangle, also kept here for blending to put in its order.
-    std::vector<quint32> m_triangleVertices;
     Array m_triangles{QOpenGLBuffer::IndexBuffer};
     // Vertex pairs, one per edge.
     Array m_edges{QOpenGLBuffer::IndexBuffer};

@@ -3,16 +3,23 @@
 #include "model/LargePages.h"
 #include "model/TriangleStl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Open addressing over a power-of-two table; a slot holds its entry plus one, 0 when empty.
+// Open addressing over a power-of-two table, at most three quarters full: searches stay short,
+// and the table is no larger than it must be, as fresh memory is slow to come by.
+bool tableFull(size_t entries, size_t size)
+{
+    return 4 * entries >= 3 * size;
+}
+
 size_t tableSizeFor(size_t entries)
 {
     size_t size = 1024;
-    while (size < 2 * entries)
+    while (tableFull(entries, size))
         size *= 2;
     return size;
 }
@@ -55,6 +62,32 @@ std::uint64_t hashOf(const Bits &b)
                (b.v[2] * 0x165667b19e3779f9ULL));
 }
 
+// A point's coordinate bits and its number plus one, 0 in an empty slot: a search reads one
+// slot of 16 bytes, never the list of points.
+struct PointSlot
+{
+    Bits bits;
+    std::uint32_t point;
+};
+
+// How many searches to run ahead of the one being answered, fetching their slots: the tables
+// are far larger than the caches, so each search would otherwise wait for memory in turn.
+const size_t ahead = 16;
+
+inline void prefetch(const void *address)
+{
+    __builtin_prefetch(address, 1);
+}
+
+void insertPoint(std::vector<PointSlot> &table, const PointSlot &slot)
+{
+    const size_t mask = table.size() - 1;
+    size_t at = hashOf(slot.bits) & mask;
+    while (table[at].point)
+        at = (at + 1) & mask;
+    table[at] = slot;
+}
+
 } // namespace
 
 void CornerPoints::build(const std::vector<TriangleStl> &triangles)
@@ -63,43 +96,53 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     std::vector<quint32>().swap(m_vertexCorners);
     std::vector<quint32>().swap(m_triangleVertices);
     std::vector<quint32>().swap(m_edges);
+    std::vector<quint32>().swap(m_cornerPoints);
+    m_edgesBuilt = false;
     m_triangleVertexCount = 0;
     // A closed mesh has about half as many points as triangles and half as many again edges.
     reserveLarge(m_vertexCorners, n + 16);
-    std::vector<quint32> points = zeroedLarge<quint32>(tableSizeFor(n / 2 + 16));
-    std::vector<Bits> bits;
-    reserveLarge(bits, n / 2 + 16);
-    std::vector<quint32> corner = zeroedLarge<quint32>(3 * n);
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            // The file stores each corner's coordinates as they are, so equal bits mean
-            // equal stored points.
-            const Bits b = bitsOf(triangles[i].facet + 12 * (k + 1));
-            if (2 * bits.size() >= points.size()) {
-                std::vector<quint32> grown = zeroedLarge<quint32>(2 * points.size());
-                const size_t mask = grown.size() - 1;
-                for (size_t p = 0; p < bits.size(); ++p) {
-                    size_t at = hashOf(bits[p]) & mask;
-                    while (grown[at])
-                        at = (at + 1) & mask;
-                    grown[at] = quint32(p + 1);
-                }
-                points.swap(grown);
-            }
-            const size_t mask = points.size() - 1;
-            size_t at = hashOf(b) & mask;
-            while (points[at] && !(bits[points[at] - 1] == b))
-                at = (at + 1) & mask;
-            if (!points[at]) {
-                bits.push_back(b);
-                m_vertexCorners.push_back(quint32(3 * i + size_t(k)));
-                points[at] = quint32(bits.size());
-            }
-            corner[3 * i + size_t(k)] = points[at] - 1;
-        }
+    std::vector<PointSlot> points = zeroedLarge<PointSlot>(tableSizeFor(n / 2 + 16));
+    size_t pointCount = 0;
+    m_cornerPoints = zeroedLarge<quint32>(3 * n);
+    std::vector<quint32> &corner = m_cornerPoints;
+    // The file stores each corner's coordinates as they are, so equal bits mean equal stored
+    // points.
+    const auto bitsAt = [&triangles](size_t c) {
+        return bitsOf(triangles[c / 3].facet + 12 * (c % 3 + 1));
+    };
+    std::uint64_t hashes[ahead];
+    const size_t corners = 3 * n;
+    for (size_t c = 0; c < std::min(ahead, corners); ++c) {
+        hashes[c] = hashOf(bitsAt(c));
+        prefetch(&points[hashes[c] & (points.size() - 1)]);
     }
-    std::vector<quint32>().swap(points);
-    std::vector<Bits>().swap(bits);
+    for (size_t c = 0; c < corners; ++c) {
+        const Bits b = bitsAt(c);
+        const std::uint64_t hash = hashes[c % ahead];
+        if (c + ahead < corners) {
+            const std::uint64_t later = hashOf(bitsAt(c + ahead));
+            hashes[c % ahead] = later;
+            prefetch(&points[later & (points.size() - 1)]);
+        }
+        if (tableFull(pointCount, points.size())) {
+            std::vector<PointSlot> grown = zeroedLarge<PointSlot>(2 * points.size());
+            for (const PointSlot &slot : points) {
+                if (slot.point)
+                    insertPoint(grown, slot);
+            }
+            points.swap(grown);
+        }
+        const size_t mask = points.size() - 1;
+        size_t at = hash & mask;
+        while (points[at].point && !(points[at].bits == b))
+            at = (at + 1) & mask;
+        if (!points[at].point) {
+            m_vertexCorners.push_back(quint32(c));
+            points[at] = {b, quint32(++pointCount)};
+        }
+        corner[c] = points[at].point - 1;
+    }
+    std::vector<PointSlot>().swap(points);
     m_pointCount = int(m_vertexCorners.size());
 
     // Before the edges, which end at a triangle's own vertices where they can.
@@ -130,58 +173,81 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
         vertices[2] = lastVertex;
     }
     m_triangleVertexCount = int(m_vertexCorners.size());
+}
 
-    // Edges by their two points, the smaller first, in a 64-bit key.
-    std::vector<std::uint64_t> edges = zeroedLarge<std::uint64_t>(tableSizeFor(3 * n / 2 + 16));
-    size_t edgeCount = 0;
+void CornerPoints::buildEdges()
+{
+    if (m_edgesBuilt)
+        return;
+    // From the start again after running out of memory part way.
+    m_vertexCorners.resize(size_t(m_triangleVertexCount));
+    m_edges.clear();
+    const std::vector<quint32> &corner = m_cornerPoints;
+    const size_t n = corner.size() / 3;
+
+    // A side is a new edge unless an earlier triangle has both its points. Such a triangle
+    // is among those at its smaller point, listed here in order: the search stays among the
+    // triangles near this one in the file, where a table of every edge would be read at random.
+    std::vector<quint32> firstAt = zeroedLarge<quint32>(size_t(m_pointCount) + 1);
+    for (size_t c = 0; c < 3 * n; ++c)
+        ++firstAt[corner[c] + 1];
+    for (size_t p = 1; p < firstAt.size(); ++p)
+        firstAt[p] += firstAt[p - 1];
+    std::vector<quint32> trianglesAt;
+    reserveLarge(trianglesAt, 3 * n);
+    trianglesAt.resize(3 * n);
+    {
+        std::vector<quint32> next = firstAt;
+        for (size_t c = 0; c < 3 * n; ++c)
+            trianglesAt[next[corner[c]]++] = quint32(c / 3);
+    }
+    const auto hasPoint = [&corner](size_t triangle, quint32 point) {
+        const quint32 *points = corner.data() + 3 * triangle;
+        return points[0] == point || points[1] == point || points[2] == point;
+    };
+    const auto metBefore = [&](size_t triangle, quint32 a, quint32 b) {
+        const quint32 at = std::min(a, b);
+        const quint32 other = std::max(a, b);
+        for (quint32 t = firstAt[at]; t < firstAt[at + 1] && trianglesAt[t] < triangle; ++t) {
+            if (hasPoint(trianglesAt[t], other))
+                return true;
+        }
+        return false;
+    };
+
     reserveLarge(m_edges, 3 * n + 32);
+    // Edges that end at a corner no vertex is made from yet need one, up to one a triangle
+    // on a closed mesh.
+    m_vertexCorners.reserve(m_vertexCorners.size() + n + 16);
     for (size_t i = 0; i < n; ++i) {
-        // The closing side first, as the line polygon mode outlines a triangle.
+        const quint32 *points = corner.data() + 3 * i;
+        // The closing side first, as the line polygon mode outlines a triangle. A triangle
+        // with two corners at one point has one edge, on both its other sides.
+        bool twice = false;
         for (const int k : {2, 0, 1}) {
             const quint32 first = quint32(3 * i + size_t(k));
             const quint32 second = quint32(3 * i + size_t((k + 1) % 3));
-            quint32 a = corner[first];
-            quint32 b = corner[second];
-            if (a == b)
+            const quint32 a = corner[first];
+            const quint32 b = corner[second];
+            if (a == b || twice || metBefore(i, a, b))
                 continue;
-            if (a > b)
-                std::swap(a, b);
-            // Stored plus one in both halves so that no key is 0.
-            const std::uint64_t key = (std::uint64_t(a + 1) << 32) | std::uint64_t(b + 1);
-            if (2 * edgeCount >= edges.size()) {
-                std::vector<std::uint64_t> grown = zeroedLarge<std::uint64_t>(2 * edges.size());
-                const size_t mask = grown.size() - 1;
-                for (std::uint64_t e : edges) {
-                    if (!e)
-                        continue;
-                    size_t at = mix(e) & mask;
-                    while (grown[at])
-                        at = (at + 1) & mask;
-                    grown[at] = e;
+            twice = points[0] == points[1] || points[1] == points[2] || points[2] == points[0];
+            // Lines take the colour of their second end under flat shading: a vertex made
+            // from this very corner, the triangle's own or one of its own.
+            const quint32 own = m_triangleVertices[3 * i + 2];
+            quint32 end = b;
+            if (m_vertexCorners[end] != second) {
+                end = own;
+                if (m_vertexCorners[own] != second) {
+                    end = quint32(m_vertexCorners.size());
+                    m_vertexCorners.push_back(second);
                 }
-                edges.swap(grown);
             }
-            const size_t mask = edges.size() - 1;
-            size_t at = mix(key) & mask;
-            while (edges[at] && edges[at] != key)
-                at = (at + 1) & mask;
-            if (!edges[at]) {
-                edges[at] = key;
-                ++edgeCount;
-                // Lines take the colour of their second end under flat shading: a vertex
-                // made from this very corner, the triangle's own or one of its own.
-                const quint32 own = m_triangleVertices[3 * i + 2];
-                quint32 end = corner[second];
-                if (m_vertexCorners[end] != second) {
-                    end = own;
-                    if (m_vertexCorners[own] != second) {
-                        end = quint32(m_vertexCorners.size());
-                        m_vertexCorners.push_back(second);
-                    }
-                }
-                m_edges.push_back(corner[first]);
-                m_edges.push_back(end);
-            }
+            m_edges.push_back(a);
+            m_edges.push_back(end);
         }
     }
+    // Edges are built once, from these.
+    std::vector<quint32>().swap(m_cornerPoints);
+    m_edgesBuilt = true;
 }

@@ -18,7 +18,11 @@ struct TriangleStl;
 class CornerPoints
 {
 public:
+    // The points and the triangles' vertices; what was built before goes.
     void build(const std::vector<TriangleStl> &triangles);
+    // The edges of what build saw, and the vertices they need, once: a view showing only
+    // the triangles never needs them.
+    void buildEdges();
 
     // The corner whose attributes each vertex has: the first corner of each point, then one
     // corner of each triangle that needs a vertex of its own, then those the edges need.
@@ -32,7 +36,7 @@ public:
     // Two vertices per edge, at the two corners of the first triangle that has it in the
     // direction that triangle runs, the second made from that very corner, so that it has
     // that triangle's attributes for flat shading; an edge between corners that are one point
-    // is left out.
+    // is left out. Empty until buildEdges.
     const std::vector<quint32> &edges() const { return m_edges; }
 
 private:
@@ -41,4 +45,7 @@ private:
     int m_triangleVertexCount = 0;
     std::vector<quint32> m_triangleVertices;
     std::vector<quint32> m_edges;
+    // Each corner's point, from build until the edges are made from it.
+    std::vector<quint32> m_cornerPoints;
+    bool m_edgesBuilt = false;
 };

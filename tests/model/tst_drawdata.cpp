@@ -73,6 +73,14 @@ private slots:
             << QVector<Facet>{{QVector3D(nan, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0), {}, 0},
                               {QVector3D(nan, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 0, 1), {}, 0}}
             << 4 << 5;
+        // Sides met again after a triangle that has one edge on two of its sides, and a
+        // triangle given twice.
+        const QVector3D o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), z(0, 0, 1), w(1, 1, 1);
+        QTest::newRow("edges met again")
+            << QVector<Facet>{{o, x, o, {}, 0}, {x, o, y, {}, 0}, {y, x, x, {}, 0},
+                              {o, y, z, {}, 0}, {o, y, z, {}, 0}, {z, x, o, {}, 0},
+                              {z, w, z, {}, 0}}
+            << 5 << 7;
         // Enough points and edges for the tables to grow several times.
         QTest::newRow("grid") << grid(100) << 101 * 101 << 3 * 100 * 100 + 2 * 100;
     }
@@ -88,6 +96,8 @@ private slots:
         QVERIFY(stl.load(path));
         CornerPoints corners;
         corners.build(stl.triangles());
+        QVERIFY(corners.edges().empty());
+        corners.buildEdges();
         QCOMPARE(corners.pointCount(), points);
         QCOMPARE(int(corners.edges().size()), 2 * edges);
 
