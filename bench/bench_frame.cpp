@@ -4,7 +4,8 @@
 // pointing every way) of 1.1 and 4.4 million, in every display mode, the camera fitted to
 // the model as opening a file fits it, and turning a degree per frame as while the user turns the
 // model (blending sorts anew every frame) or resting. firstFrame is the time from reading the file
-// to the first finished frame of a new view. Run from the build directory:
+// to the first finished frame of a new view; its counter "first" is the first time in the process,
+// as when a user opens a model in a program just started. Run from the build directory:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1600x1200x24" bench/bench_frame
 
 #include "bench/Scan.h"
@@ -14,6 +15,7 @@
 #include "view/QtWidgetGLStl.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QQuaternion>
 #include <QTemporaryDir>
 
@@ -109,7 +111,10 @@ void frame(benchmark::State &state)
 void firstFrame(benchmark::State &state)
 {
     const QString file = modelFile(int(state.range(0)), int(state.range(1)));
+    QElapsedTimer clock;
+    qint64 first = -1;
     for (auto _ : state) {
+        clock.start();
         View fresh;
         fresh.resize(view->size());
         fresh.show();
@@ -120,7 +125,10 @@ void firstFrame(benchmark::State &state)
         }
         fresh.fitToModel();
         fresh.frame(false);
+        if (first < 0)
+            first = clock.elapsed();
     }
+    state.counters["first"] = double(first);
 }
 
 } // namespace

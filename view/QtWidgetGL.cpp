@@ -1,5 +1,7 @@
 #include "view/QtWidgetGL.h"
+
 #include "item/Scene.h"
+#include "model/LargePages.h"
 #include "view/ScreenRoom.h"
 
 #include <QFontMetrics>
@@ -24,6 +26,7 @@ void QtWidgetGL::prepareApplication()
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
+    keepFreedMemory();
 }
 
 QtWidgetGL::QtWidgetGL(QWidget *parent) : QOpenGLWidget(parent)
