@@ -1,6 +1,7 @@
 #include "model/CornerPoints.h"
 
 #include "model/LargePages.h"
+#include "model/Parallel.h"
 #include "model/TriangleStl.h"
 
 #include <algorithm>
@@ -215,27 +216,48 @@ void CornerPoints::buildEdges()
         return false;
     };
 
+    // Which of each triangle's sides are new edges, bit k for the side from corner k, found
+    // in parallel: the searches only read.
+    std::vector<unsigned char> newSides;
+    reserveLarge(newSides, n);
+    newSides.resize(n);
+    // The closing side first, as the line polygon mode outlines a triangle.
+    const int sideStarts[3] = {2, 0, 1};
+    forEachPartNothrow(n, partCount(n), [&](int, size_t begin, size_t end) noexcept {
+        for (size_t i = begin; i < end; ++i) {
+            const quint32 *points = corner.data() + 3 * i;
+            // A triangle with two corners at one point has one edge, on both its other sides.
+            const bool oneEdge =
+                points[0] == points[1] || points[1] == points[2] || points[2] == points[0];
+            unsigned char sides = 0;
+            for (const int k : sideStarts) {
+                const quint32 a = points[k];
+                const quint32 b = points[(k + 1) % 3];
+                if (a == b || (oneEdge && sides) || metBefore(i, a, b))
+                    continue;
+                sides |= (1u << k);
+            }
+            newSides[i] = sides;
+        }
+    });
+    std::vector<quint32>().swap(trianglesAt);
+
     reserveLarge(m_edges, 3 * n + 32);
     // Edges that end at a corner no vertex is made from yet need one, up to one a triangle
     // on a closed mesh.
     m_vertexCorners.reserve(m_vertexCorners.size() + n + 16);
     for (size_t i = 0; i < n; ++i) {
-        const quint32 *points = corner.data() + 3 * i;
-        // The closing side first, as the line polygon mode outlines a triangle. A triangle
-        // with two corners at one point has one edge, on both its other sides.
-        bool twice = false;
-        for (const int k : {2, 0, 1}) {
+        if (!newSides[i])
+            continue;
+        for (const int k : sideStarts) {
+            if (!(newSides[i] & (1u << k)))
+                continue;
             const quint32 first = quint32(3 * i + size_t(k));
             const quint32 second = quint32(3 * i + size_t((k + 1) % 3));
-            const quint32 a = corner[first];
-            const quint32 b = corner[second];
-            if (a == b || twice || metBefore(i, a, b))
-                continue;
-            twice = points[0] == points[1] || points[1] == points[2] || points[2] == points[0];
             // Lines take the colour of their second end under flat shading: a vertex made
             // from this very corner, the triangle's own or one of its own.
             const quint32 own = m_triangleVertices[3 * i + 2];
-            quint32 end = b;
+            quint32 end = corner[second];
             if (m_vertexCorners[end] != second) {
                 end = own;
                 if (m_vertexCorners[own] != second) {
@@ -243,7 +265,7 @@ void CornerPoints::buildEdges()
                     m_vertexCorners.push_back(second);
                 }
             }
-            m_edges.push_back(a);
+            m_edges.push_back(corner[first]);
             m_edges.push_back(end);
         }
     }
