@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -206,9 +207,34 @@ void CornerPoints::buildEdges()
         const quint32 *points = corner.data() + 3 * triangle;
         return points[0] == point || points[1] == point || points[2] == point;
     };
-    const auto metBefore = [&](size_t triangle, quint32 a, quint32 b) {
-        const quint32 at = std::min(a, b);
-        const quint32 other = std::max(a, b);
+    const auto trianglesAtPoint = [&firstAt](quint32 point) {
+        return firstAt[point + 1] - firstAt[point];
+    };
+    // Sides between two points that each have many triangles, as many triangles on one edge
+    // or a broken file's repeated points give, are looked up instead: searching their lists
+    // would take as long as the square of their length. Each such edge keeps its first side,
+    // numbered three a triangle in the order the sides are drawn.
+    const quint32 longList = 64;
+    const auto key = [](quint32 a, quint32 b) {
+        return (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+    };
+    std::unordered_map<std::uint64_t, size_t> firstSides;
+    // The closing side first, as the line polygon mode outlines a triangle.
+    const int sideStarts[3] = {2, 0, 1};
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t s = 0; s < 3; ++s) {
+            const int k = sideStarts[s];
+            const quint32 a = corner[3 * i + size_t(k)];
+            const quint32 b = corner[3 * i + size_t((k + 1) % 3)];
+            if (a != b && std::min(trianglesAtPoint(a), trianglesAtPoint(b)) > longList)
+                firstSides.emplace(key(a, b), 3 * i + s);
+        }
+    }
+    const auto metBefore = [&](size_t triangle, size_t side, quint32 a, quint32 b) {
+        const quint32 at = trianglesAtPoint(a) <= trianglesAtPoint(b) ? a : b;
+        const quint32 other = at == a ? b : a;
+        if (trianglesAtPoint(other) > longList && trianglesAtPoint(at) > longList)
+            return firstSides.find(key(a, b))->second != 3 * triangle + side;
         for (quint32 t = firstAt[at]; t < firstAt[at + 1] && trianglesAt[t] < triangle; ++t) {
             if (hasPoint(trianglesAt[t], other))
                 return true;
@@ -221,8 +247,6 @@ void CornerPoints::buildEdges()
     std::vector<unsigned char> newSides;
     reserveLarge(newSides, n);
     newSides.resize(n);
-    // The closing side first, as the line polygon mode outlines a triangle.
-    const int sideStarts[3] = {2, 0, 1};
     forEachPartNothrow(n, partCount(n), [&](int, size_t begin, size_t end) noexcept {
         for (size_t i = begin; i < end; ++i) {
             const quint32 *points = corner.data() + 3 * i;
@@ -230,10 +254,11 @@ void CornerPoints::buildEdges()
             const bool oneEdge =
                 points[0] == points[1] || points[1] == points[2] || points[2] == points[0];
             unsigned char sides = 0;
-            for (const int k : sideStarts) {
+            for (size_t side = 0; side < 3; ++side) {
+                const int k = sideStarts[side];
                 const quint32 a = points[k];
                 const quint32 b = points[(k + 1) % 3];
-                if (a == b || (oneEdge && sides) || metBefore(i, a, b))
+                if (a == b || (oneEdge && sides) || metBefore(i, side, a, b))
                     continue;
                 sides |= (1u << k);
             }

@@ -81,6 +81,14 @@ private slots:
                               {o, y, z, {}, 0}, {o, y, z, {}, 0}, {z, x, o, {}, 0},
                               {z, w, z, {}, 0}}
             << 5 << 7;
+        // Two points with more triangles than a list is searched for: pages of a book on one
+        // edge, then that edge given again by triangles with two corners at one point.
+        QVector<Facet> book;
+        for (int i = 0; i < 200; ++i)
+            book.push_back({o, x, QVector3D(0, 1, float(i)), {}, 0});
+        for (int i = 0; i < 100; ++i)
+            book.push_back({x, o, x, {}, 0});
+        QTest::newRow("many triangles on one edge") << book << 202 << 401;
         // Enough points and edges for the tables to grow several times.
         QTest::newRow("grid") << grid(100) << 101 * 101 << 3 * 100 * 100 + 2 * 100;
     }
