@@ -16,6 +16,6 @@ template <typename T> void reserveLarge(std::vector<T> &items, size_t count)
 
 // Lets the C library keep freed memory for the next allocation rather than hand it back at
 // once: a software renderer frees and takes again its working memory for every draw, and
-// fresh pages must each be faulted in, which on this kind of machine made a model's first frame
-// three times as slow. Blocks of 4 MB and more still go back to the system when freed.
+// fresh pages must each be faulted in, which on this kind of machine made a large model's first
+// draw three times as slow. Blocks of 4 MB and more still go back to the system when freed.
 void keepFreedMemory();
