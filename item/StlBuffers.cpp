@@ -365,17 +365,15 @@ void StlBuffers::drawTriangles(const FileStl &model, bool smoothing, bool textur
     releaseArrays();
 }
 
-namespace {
-
-// Fills indices [first, last) of an array with those of items.
-auto copyOf(const std::vector<quint32> &items)
+bool StlBuffers::fillIndices(Array &array, quint64 revision, const std::vector<quint32> &items)
 {
-    return [&items](quint32 *out, size_t first, size_t last) {
-        std::memcpy(out + first, items.data() + first, (last - first) * sizeof(quint32));
-    };
+    // Refilled even at the same revision: the list was made anew.
+    array.revision = 0;
+    return fill<quint32>(
+        array, revision, items.size(), [&items](quint32 *out, size_t first, size_t last) {
+            std::memcpy(out + first, items.data() + first, (last - first) * sizeof(quint32));
+        });
 }
-
-} // namespace
 
 bool StlBuffers::updateShape(const FileStl &model)
 {
@@ -384,9 +382,7 @@ bool StlBuffers::updateShape(const FileStl &model)
         return true;
     m_shape.build(model.triangles());
     m_edgeRevision = 0;
-    const std::vector<quint32> &items = m_shape.triangleVertices();
-    m_triangles.revision = 0;
-    if (!fill<quint32>(m_triangles, geometry, items.size(), copyOf(items)))
+    if (!fillIndices(m_triangles, geometry, m_shape.triangleVertices()))
         return false;
     m_shapeRevision = geometry;
     return true;
@@ -398,10 +394,7 @@ bool StlBuffers::updateEdgeShape(const FileStl &model)
     if (m_edgeRevision == geometry)
         return true;
     m_shape.buildEdges();
-    const std::vector<quint32> &items = m_shape.edges();
-    m_edgeIndices = GLsizei(items.size());
-    m_edges.revision = 0;
-    if (!fill<quint32>(m_edges, geometry, items.size(), copyOf(items)))
+    if (!fillIndices(m_edges, geometry, m_shape.edges()))
         return false;
     m_edgeRevision = geometry;
     return true;
@@ -518,7 +511,7 @@ void StlBuffers::drawEdges(const FileStl &model, bool smoothing, bool texturing,
     if (!smoothing)
         glShadeModel(GL_FLAT);
     bindVertices(smoothing, texturing, false);
-    glDrawElements(GL_LINES, m_edgeIndices, GL_UNSIGNED_INT, m_edges.bind());
+    glDrawElements(GL_LINES, GLsizei(m_shape.edges().size()), GL_UNSIGNED_INT, m_edges.bind());
     releaseArrays();
 }
 

@@ -35,8 +35,7 @@ public:
     // farthest triangle first when eye is given.
     void drawPoints(const FileStl &model, bool smoothing, bool texturing, const QVector3D *eye);
     // Each edge once as a line between the corners of the first triangle that has it, with
-    // that triangle's attributes; every
-    // side of the farthest triangle first when eye is given.
+    // that triangle's attributes; every side of the farthest triangle first when eye is given.
     void drawEdges(const FileStl &model, bool smoothing, bool texturing, const QVector3D *eye);
     // The first shown slices; colors, when not empty, colour the contours of each in turn.
     void drawSlices(const FileStl &model, int shown, const QList<QColor> &colors);
@@ -94,6 +93,7 @@ private:
     // Each returns false when a buffer cannot be had, and nothing may be drawn.
     template <typename T, typename Fill>
     bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
+    bool fillIndices(Array &array, quint64 revision, const std::vector<quint32> &items);
     bool updateCorners(const FileStl &model, bool smoothing, bool texturing);
     bool updateShape(const FileStl &model);
     bool updateEdgeShape(const FileStl &model);
@@ -127,7 +127,6 @@ private:
     Array m_triangles{QOpenGLBuffer::IndexBuffer};
     // Vertex pairs, one per edge.
     Array m_edges{QOpenGLBuffer::IndexBuffer};
-    GLsizei m_edgeIndices = 0;
     // Blending's draw order, for the eye and geometry it was sorted for; the index buffers
     // made from it carry the count of sorts as their revision.
     DepthOrder m_depth;
