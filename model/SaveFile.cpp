@@ -311,8 +311,14 @@ bool saveFile(const QString &fileName, const SaveWriter &write, QString *reason)
 bool saveFile(const QByteArray &localName, const SaveWriter &write, QString *reason)
 {
     struct stat info;
-    if (::stat(localName.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return writeThrough(localName, info, write, reason);
+    if (::stat(localName.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return writeThrough(localName, info, write, reason);
+    } else if (errno == ELOOP) {
+        // Links that lead round in a circle name no file; the save would put one in place of
+        // a link and break the circle.
+        return fail(reason, describe(ELOOP));
+    }
     return replace(localName, write, reason);
 }
 

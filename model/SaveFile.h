@@ -18,7 +18,8 @@ using SaveWriter = std::function<bool(QIODevice &device, QString *reason)>;
 // leaves the old file as it was. The new file takes the old one's mode, and its owner where
 // the process may; other hard links to the old file keep the old contents. Should the
 // process die before the rename, the new file stays as "<name>.saving-XXXXXX" until the
-// next save of that name removes it. A symbolic link is followed and stays.
+// next save of that name removes it. A symbolic link is followed and stays; links that lead
+// round in a circle (or too far to follow) are refused and left as they are.
 //
 // A named pipe or a character device (a terminal, /dev/null) is written through and never
 // replaced; a pipe that no program reads fails at once instead of waiting. A folder or any

@@ -261,18 +261,52 @@ private slots:
         QVERIFY(QFile::remove(target) && QFile::remove(other));
     }
 
-    // A symbolic link is followed: the file it names gets the new contents, the link stays.
-    void symbolicLinkIsFollowed()
+    // A symbolic link is followed, through every link of a chain: the file it leads to gets
+    // the new contents, and the links stay. Links that lead round in a circle name no file and
+    // are refused, each link left as it was.
+    void symbolicLinks_data()
     {
-        const QString target = path("real.stl");
-        const QString link = path("link.stl");
-        QVERIFY(writeFile(target, "old"));
-        QVERIFY(QFile::link("real.stl", link));
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("link to a file") << QStringList{"link.stl", "real.stl"} << "real.stl";
+        QTest::newRow("chain of links")
+            << QStringList{"link.stl", "middle.stl", "middle.stl", "real.stl"} << "real.stl";
+        QTest::newRow("link to a new name") << QStringList{"link.stl", "new.stl"} << "new.stl";
+        QTest::newRow("loop of two")
+            << QStringList{"link.stl", "loop.stl", "loop.stl", "link.stl"} << QString();
+        QTest::newRow("link to itself") << QStringList{"link.stl", "link.stl"} << QString();
+    }
+    void symbolicLinks()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, file);
+        QTemporaryDir folder(path("links-XXXXXX"));
+        QVERIFY(folder.isValid());
+        const auto at = [&](const QString &name) { return folder.filePath(name); };
+        if (file == "real.stl")
+            QVERIFY(writeFile(at(file), "old"));
+        for (int i = 0; i < links.size(); i += 2)
+            QVERIFY(QFile::link(links[i + 1], at(links[i])));
+
         QString reason;
-        QVERIFY2(saveText(link, "new", &reason), qPrintable(reason));
-        QCOMPARE(readFile(target), QByteArray("new"));
-        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
-        QVERIFY(QFile::remove(target) && QFile::remove(link));
+        const bool saved = saveText(at("link.stl"), "new", &reason);
+        if (file.isEmpty()) {
+            QVERIFY(!saved);
+            QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ELOOP)));
+        } else {
+            QVERIFY2(saved, qPrintable(reason));
+            QCOMPARE(readFile(at(file)), QByteArray("new"));
+        }
+        QStringList names = file.isEmpty() ? QStringList() : QStringList(file);
+        for (int i = 0; i < links.size(); i += 2) {
+            QCOMPARE(QFileInfo(at(links[i])).symLinkTarget(), at(links[i + 1]));
+            names << links[i];
+        }
+        names.removeDuplicates();
+        names.sort();
+        QCOMPARE(QDir(folder.path())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 names);
     }
 
     // What a save killed before its rename left is removed by the next save of that name;

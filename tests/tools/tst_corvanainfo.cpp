@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
@@ -445,6 +447,27 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.startsWith("corvana-info: --output names standard output"), r.err);
+    }
+
+    // Links that lead round in a circle name no file to write: the run fails and leaves the
+    // links as they were.
+    void outputThatIsALinkLoop()
+    {
+        const QString cube = dir.filePath("cube.stl");
+        QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
+        const QString a = dir.filePath("loopa.stl");
+        const QString b = dir.filePath("loopb.stl");
+        QVERIFY(QFile::link("loopb.stl", a) && QFile::link("loopa.stl", b));
+        const Run r = run({cube, "--output", a});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(r.err),
+                 QStringLiteral("corvana-info: Cannot save \"%1\": %2. The file was left as it "
+                                "was.\n")
+                     .arg(a, QString::fromLocal8Bit(std::strerror(ELOOP))));
+        QCOMPARE(QFileInfo(a).symLinkTarget(), b);
+        QCOMPARE(QFileInfo(b).symLinkTarget(), a);
+        QVERIFY(QFile::remove(a) && QFile::remove(b));
     }
 
     // With standard output closed the JSON has nowhere to go, and the message says so.
