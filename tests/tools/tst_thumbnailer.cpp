@@ -10,9 +10,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -34,18 +38,18 @@ QProcessEnvironment thumbnailerEnvironment()
     return environment;
 }
 
-// memoryKiB, when given, limits the thumbnailer's data segment to that before it starts.
-Run run(const QStringList &arguments, int memoryKiB = 0)
+// setup, when given, is a shell command run before the thumbnailer starts with the arguments
+// it leaves in "$@": to set a limit, or to add a name that is not valid UTF-8.
+Run run(const QStringList &arguments, const QString &setup = QString())
 {
     QProcess process;
     process.setProcessEnvironment(thumbnailerEnvironment());
-    if (memoryKiB > 0)
-        process.start(
-            QStringLiteral("/bin/sh"),
-            QStringList{QStringLiteral("-c"),
-                        QStringLiteral("ulimit -d %1 && exec \"$0\" \"$@\"").arg(memoryKiB),
-                        QStringLiteral(CORVANA_THUMBNAILER_PATH)} +
-                arguments);
+    if (!setup.isEmpty())
+        process.start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"),
+                                  setup + QStringLiteral(" && exec \"$0\" \"$@\""),
+                                  QStringLiteral(CORVANA_THUMBNAILER_PATH)} +
+                          arguments);
     else
         process.start(QStringLiteral(CORVANA_THUMBNAILER_PATH), arguments);
     Run r;
@@ -306,6 +310,114 @@ private slots:
         QVERIFY(QFileInfo(path("existing-folder")).isDir());
     }
 
+    // The output keeps its kind: a pipe or a device is written through and never replaced, a
+    // full one fails with the system's reason; a file is replaced whole or not at all; a link
+    // is followed and stays, and links that lead round in a circle are refused as they are.
+    void outputKeepsItsKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const auto system = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+        QTest::newRow("named pipe with a reader") << "pipe" << QString();
+        QTest::newRow("named pipe that nobody reads") << "unread pipe"
+                                                      << "it is a named pipe that no program reads";
+        QTest::newRow("null device") << "null" << QString();
+        QTest::newRow("full device") << "full" << system(ENOSPC);
+        QTest::newRow("file, no room to write") << "file" << system(EFBIG);
+        QTest::newRow("link to a file") << "link" << QString();
+        QTest::newRow("links in a circle") << "loop" << system(ELOOP);
+    }
+
+    void outputKeepsItsKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QVERIFY(StlFixture::writeStl(path("cube.stl"), StlFixture::unitCube()));
+        QTemporaryDir folder(path("target-XXXXXX"));
+        QVERIFY(folder.isValid());
+        const QString output = folder.filePath("out.png");
+        const QByteArray local = QFile::encodeName(output);
+        const QByteArray earlier("an earlier picture");
+        QStringList names{"out.png"};
+        QString setup;
+        mode_t type = S_IFREG;
+        if (kind == "pipe" || kind == "unread pipe") {
+            type = S_IFIFO;
+            QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+        } else if (kind == "null" || kind == "full") {
+            // The numbers of /dev/null and /dev/full, in a folder of the test's own.
+            type = S_IFCHR;
+            if (::mknod(local.constData(), S_IFCHR | 0600, makedev(1, kind == "null" ? 3 : 7)) != 0)
+                QSKIP("this process may not make a device node");
+        } else if (kind == "file") {
+            QVERIFY(writeBytes(output, earlier));
+            // Every write fails as on a full disk; ignored, the signal leaves that to errno.
+            setup = QStringLiteral("trap '' XFSZ && ulimit -f 0");
+        } else {
+            type = S_IFLNK;
+            const QString to =
+                kind == "link" ? QStringLiteral("real.png") : QStringLiteral("loop.png");
+            names << to;
+            QVERIFY(QFile::link(to, output));
+            if (kind == "link")
+                QVERIFY(writeBytes(folder.filePath(to), earlier));
+            else
+                QVERIFY(QFile::link("out.png", folder.filePath(to)));
+        }
+
+        FifoReader reader(kind == "pipe" ? local : QByteArray());
+        const Run r = run({"-s", "32", path("cube.stl"), output}, setup);
+        if (reason.isEmpty()) {
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(r.err, QByteArray());
+        } else {
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(QString::fromUtf8(r.err),
+                     QStringLiteral("corvana-thumbnailer: Cannot write \"%1\": %2.\n")
+                         .arg(output, reason));
+        }
+        struct stat info;
+        QCOMPARE(::lstat(local.constData(), &info), 0);
+        QCOMPARE(info.st_mode & S_IFMT, type);
+        if (kind == "pipe") {
+            QImage picture;
+            QVERIFY(picture.loadFromData(reader.readAvailable(), "PNG"));
+            QCOMPARE(picture.height(), 32);
+        } else if (kind == "file") {
+            QCOMPARE(StlFixture::readFile(output), earlier);
+        } else if (kind == "link") {
+            QCOMPARE(QImage(folder.filePath("real.png")).height(), 32);
+        }
+        if (type == S_IFLNK)
+            QCOMPARE(QFileInfo(output).symLinkTarget(), folder.filePath(names[1]));
+        names.sort();
+        QCOMPARE(
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                           QDir::Name),
+            names);
+    }
+
+    // An output name that is not valid UTF-8 is written under its own bytes.
+    void outputNameThatIsNotUtf8()
+    {
+        QVERIFY(StlFixture::writeStl(path("cube.stl"), StlFixture::unitCube()));
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const Run r = run(
+            {"-s", "32", path("cube.stl")},
+            QStringLiteral("set -- \"$@\" \"$(printf '%s/caf\\351.png' '%1')\"").arg(dir.path()));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(!QFile::exists(QFile::decodeName(folder + "/caf\xef\xbf\xbd.png")),
+                 "the name was changed on the way");
+        FILE *handle = std::fopen((folder + "/caf\xe9.png").constData(), "rb");
+        QVERIFY(handle);
+        QFile written;
+        QVERIFY(written.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        QImage picture;
+        QVERIFY(picture.loadFromData(written.readAll(), "PNG"));
+        QCOMPARE(picture.height(), 32);
+    }
+
     // A model that needs more memory than the limit fails with a message, as a hostile file
     // in a file manager's folder would; the same model fits a limit a few times its size.
     void memoryLimit_data()
@@ -329,7 +441,8 @@ private slots:
             QVERIFY(StlFixture::writeStl(input, ramp(316)));
         const QString output = path("limited.png");
         QFile::remove(output);
-        const Run r = run({"-s", "64", input, output}, memoryKiB);
+        const Run r =
+            run({"-s", "64", input, output}, QStringLiteral("ulimit -d %1").arg(memoryKiB));
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(QFile::exists(output), exitCode == 0);
         if (exitCode != 0)

@@ -5,11 +5,11 @@
 #include "model/FileStl.h"
 #include "model/LargePages.h"
 #include "model/Parallel.h"
+#include "model/SaveFile.h"
 #include "tools/corvana-thumbnailer/ThumbnailFrame.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -317,23 +317,21 @@ QImage drawThumbnail(const FileStl &model, int size, QString *error)
 
 bool saveThumbnail(const QImage &image, const QByteArray &localName, QString *error)
 {
-    QSaveFile file(QFile::decodeName(localName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "png");
+    // Encoded before the save opens its target, so that a failed write is met by the save,
+    // which knows its cause, and not inside the encoder.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     // zlib's second level: a third of the default's time for a file a tenth larger, which a
     // file manager's cache of small pictures hardly feels.
     writer.setQuality(70);
     if (!writer.write(image)) {
         *error = writer.errorString();
-        file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveFile(
+        localName,
+        [&](QIODevice &device, QString *) { return writeAll(device, png.constData(), png.size()); },
+        error);
 }

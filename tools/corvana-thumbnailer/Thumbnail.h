@@ -16,6 +16,7 @@ constexpr int thumbnailMaximumSize = 1024;
 // image, with the reason, when the model has nothing to show or memory runs out.
 QImage drawThumbnail(const FileStl &model, int size, QString *error);
 
-// Writes the picture as PNG to the file named by localName: whole, or, on any failure, not at
-// all, leaving what was there. False, with the reason, on failure.
+// Writes the picture as PNG to the file named by localName, as saveFile saves: a file whole or,
+// on any failure, not at all, leaving what was there; a pipe or a device written through and
+// left what it is. False, with the reason, on failure.
 [[nodiscard]] bool saveThumbnail(const QImage &image, const QByteArray &localName, QString *error);
