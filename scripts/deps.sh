@@ -12,6 +12,8 @@ packages=(
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
     # The install test validates with these; scripts/package.sh needs dpkg-dev and file.
     desktop-file-utils appstream man-db dpkg-dev file lintian
+    # The install test matches the thumbnailer's MIME types with the system's database.
+    shared-mime-info
 )
 if [ "${1:-}" = "--desktop-tools" ]; then
     # fstl, f3d and admesh are the peers the frame and load figures are compared with.

@@ -72,8 +72,9 @@ else
 fi
 
 # The thumbnailer entry: one group, each key once, nothing else; every MIME type one the
-# system's database knows, when it is installed; and the command run as a file manager runs
-# it, with no display, on a triangle.
+# system's database knows, and every type it gives .stl, .3mf and .obj files among them, when
+# it is installed; and the command run as a file manager runs it, with no display, on a
+# triangle.
 thumbnailer="$prefix/share/thumbnailers/corvana.thumbnailer"
 if [ -f "$thumbnailer" ]; then
     [ "$(head -n 1 "$thumbnailer")" = "[Thumbnailer Entry]" ] ||
@@ -95,10 +96,20 @@ if [ -f "$thumbnailer" ]; then
         grep -qF ";$type;" <<<";$types" || fail "the thumbnailer's MimeType lacks $type"
     done
     mime=/usr/share/mime
-    if [ -f "$mime/types" ] && [ -f "$mime/aliases" ]; then
+    if [ -f "$mime/types" ] && [ -f "$mime/aliases" ] && [ -f "$mime/globs2" ]; then
         for type in ${types//;/ }; do
             grep -qxF "$type" "$mime/types" || grep -q "^$type " "$mime/aliases" ||
                 fail "the MIME database does not know $type"
+        done
+        # A file manager asks for the type the database gives the file's name; where two
+        # types claim an extension (Debian 12 gives *.obj to TGIF drawings as well), either.
+        for extension in stl 3mf obj; do
+            claims=$(awk -F: -v glob="*.$extension" '$3 == glob { print $2 }' "$mime/globs2")
+            [ -n "$claims" ] || fail "the MIME database gives no type to *.$extension"
+            for type in $claims; do
+                grep -qF ";$type;" <<<";$types" ||
+                    fail "the thumbnailer's MimeType lacks $type, the type of *.$extension"
+            done
         done
     else
         skip "the thumbnailer's MIME types (no shared MIME database)"
