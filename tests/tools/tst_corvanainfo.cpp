@@ -301,6 +301,32 @@ private slots:
         QCOMPARE(r.json["triangles"].toInt(-1), 0);
         QCOMPARE(QString::fromUtf8(r.err),
                  QString("corvana-info: \"%1\": the model is empty (0 triangles).\n").arg(path));
+        // No corner, no extent: null in every figure taken from it, each key still an array.
+        for (const char *key : {"minimum", "maximum", "center", "range"})
+            QCOMPARE(r.json[key].toArray(), (QJsonArray{QJsonValue(), QJsonValue(), QJsonValue()}));
+        QVERIFY(r.json["radiusMin"].isNull() && r.json["radiusMax"].isNull());
+        QCOMPARE(r.json["volume"].toDouble(-1), 0.0);
+    }
+
+    // Corners whose x is never finite give no extent along x, where y and z keep theirs.
+    void axisWithoutFiniteCorner()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        fixtures::Mesh mesh = fixtures::cube();
+        for (fixtures::Facet &f : mesh) {
+            f.a.setX(nan);
+            f.b.setX(nan);
+            f.c.setX(nan);
+        }
+        const QString file = dir.filePath("no-x.stl");
+        QVERIFY(fixtures::writeStl(file, mesh));
+        const Run r = run({file});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json["minimum"].toArray(), (QJsonArray{QJsonValue(), 0, 0}));
+        QCOMPARE(r.json["maximum"].toArray(), (QJsonArray{QJsonValue(), 1, 1}));
+        QCOMPARE(r.json["center"].toArray(), (QJsonArray{QJsonValue(), 0.5, 0.5}));
+        QCOMPARE(r.json["range"].toArray(), (QJsonArray{QJsonValue(), 1, 1}));
+        QVERIFY(r.json["radiusMin"].isNull() && r.json["radiusMax"].isNull());
     }
 
     // Work that no thread could be started for runs on the threads there are: no run waits

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -16,6 +17,24 @@ namespace {
 QJsonArray jsonVector(const QVector3D &v)
 {
     return {jsonNumber(v.x()), jsonNumber(v.y()), jsonNumber(v.z())};
+}
+
+// Where no corner has a finite coordinate on an axis (on every axis, where there is no
+// corner), the model's bounds there are only where the search for them began: no figures.
+QJsonArray boxVector(const FileStl &model, QVector3D v)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (model.minimum()[c] > model.maximum()[c])
+            v[c] = std::numeric_limits<float>::quiet_NaN();
+    }
+    return jsonVector(v);
+}
+
+// The same for the distances from the centre, which no corner may have given.
+QJsonValue radius(const FileStl &model, float r)
+{
+    return jsonNumber(
+        model.radiusMin() <= model.radiusMax() ? r : std::numeric_limits<float>::quiet_NaN());
 }
 
 // Milliseconds to the microsecond.
@@ -160,12 +179,12 @@ bool describeFile(const QByteArray &localName, const InfoOptions &options, QJson
     report->insert("bytes", model.size());
     report->insert("triangles", model.triangleCount());
     report->insert("header", escapeText(model.headerText()));
-    report->insert("minimum", jsonVector(model.minimum()));
-    report->insert("maximum", jsonVector(model.maximum()));
-    report->insert("center", jsonVector(model.center()));
-    report->insert("range", jsonVector(model.range()));
-    report->insert("radiusMin", jsonNumber(model.radiusMin()));
-    report->insert("radiusMax", jsonNumber(model.radiusMax()));
+    report->insert("minimum", boxVector(model, model.minimum()));
+    report->insert("maximum", boxVector(model, model.maximum()));
+    report->insert("center", boxVector(model, model.center()));
+    report->insert("range", boxVector(model, model.range()));
+    report->insert("radiusMin", radius(model, model.radiusMin()));
+    report->insert("radiusMax", radius(model, model.radiusMax()));
     report->insert("volume", jsonNumber(model.volume()));
     report->insert("slices", slicesReport(model));
     report->insert("timings", timings);
