@@ -1,6 +1,7 @@
 #include "app/FileCommands.h"
 
 #include "app/ModelLoad.h"
+#include "app/ModelRunner.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
 #include "dialogs/ErrorMessage.h"
@@ -11,7 +12,6 @@
 #include "model/FileStl.h"
 #include "model/SaveFile.h"
 #include "model/TextEscape.h"
-#include "model/WrittenWhole.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QApplication>
@@ -48,10 +48,9 @@ QStringList openFilters()
 } // namespace
 
 FileCommands::FileCommands(QWidget *window, QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
-                           QtDialogManager *dialogManager, Defer deferWhileBusy)
+                           QtDialogManager *dialogManager, ModelRunner *runner)
     : QObject(window), window(window), view(view), fileMenuManager(fileMenuManager),
-      dialogManager(dialogManager), deferWhileBusy(std::move(deferWhileBusy)),
-      load(new ModelLoad(dialogManager, this))
+      dialogManager(dialogManager), runner(runner), load(new ModelLoad(runner, this))
 {
     connect(load, &ModelLoad::read, this, &FileCommands::modelRead);
 }
@@ -61,9 +60,15 @@ bool FileCommands::isLoading() const
     return load->isRunning() || !waiting.fileName.isEmpty();
 }
 
+bool FileCommands::waitsForRunner(const std::function<void()> &command)
+{
+    // A load asked for while another runs takes its place instead.
+    return !load->isRunning() && runner->later(command);
+}
+
 void FileCommands::open()
 {
-    if (deferWhileBusy([this] { open(); }) || !askSaveFirst())
+    if (waitsForRunner([this] { open(); }) || !askSaveFirst())
         return;
 
     const QString fileName =
@@ -72,67 +77,46 @@ void FileCommands::open()
             .fileName;
     if (fileName.isEmpty())
         return;
-    openModel(fileName, true);
+    openModel(fileName, Reason::Open);
 }
 
 void FileCommands::reload()
 {
     const QString fileName = fileMenuManager->fileName();
-    if (fileName.isEmpty() || deferWhileBusy([this] { reload(); }) || !askSaveFirst())
+    if (fileName.isEmpty() || waitsForRunner([this] { reload(); }) || !askSaveFirst())
         return;
-    openModel(fileName, false);
+    openModel(fileName, Reason::Reload);
 }
 
 bool FileCommands::reloadFollowed()
 {
-    // The dialog may be about to act on the model shown; a load running replaces it anyway.
-    if (QApplication::activeModalWidget() || isLoading())
+    // The dialog may be about to act on the model shown.
+    if (QApplication::activeModalWidget())
         return false;
     const QString fileName = fileMenuManager->fileName();
-    if (fileName.isEmpty() || deferWhileBusy([this] { reloadFollowed(); }))
+    if (fileName.isEmpty())
         return true;
-    const QString shownName = escapeText(QDir::toNativeSeparators(fileName));
+    // The version on disk is read once what runs has ended, if it still names the model.
+    if (runner->later([this, fileName] {
+            if (fileMenuManager->fileName() == fileName && !reloadFollowed())
+                emit followedWaits();
+        }))
+        return true;
     if (window->isWindowModified()) {
         emit message(tr("\"%1\" changed on disk; your changes are kept until you save them or "
                         "choose File > Reload.")
-                         .arg(shownName));
+                         .arg(escapeText(QDir::toNativeSeparators(fileName))));
         return true;
     }
-    QvItemGLStl *item = view->item();
-    const int sliceCount = item->fileStl()->sliceCount();
-    const int sliceShown = item->sliceShown();
-    const bool sliceColors = item->sliceColors();
-    QString error;
-    if (!writtenWhole(fileName, &error) || !item->loadFile(fileName, &error, nullptr)) {
-        // Reasons from the model begin by naming the file, which the line names already.
-        const QString named = QStringLiteral("\"%1\": ").arg(shownName);
-        const int at = error.indexOf(named);
-        QString reason = at < 0 ? error : error.mid(at + named.size());
-        if (reason.endsWith(QLatin1Char('.')))
-            reason.chop(1);
-        emit message(
-            tr("\"%1\" could not be read: %2; showing the last good model").arg(shownName, reason));
-        return true;
-    }
-    FileStl *model = item->fileStl();
-    // The slices the user chose stay, as every other display setting does.
-    if (sliceCount != model->sliceCount() && sliceCount > 0)
-        model->slice(sliceCount);
-    item->setSliceShown(qMin(sliceShown, model->sliceCount()));
-    item->setSliceColors(sliceColors);
-    fileMenuManager->setFileName(fileName);
-    emit modelOpened();
-    if (!model->sliceError().isEmpty())
-        emit message(model->sliceError());
-    dialogManager->refreshDialogs();
+    openModel(fileName, Reason::Followed);
     return true;
 }
 
 void FileCommands::openDropped(const QString &fileName)
 {
-    if (deferWhileBusy([this, fileName] { openDropped(fileName); }) || !askSaveFirst())
+    if (waitsForRunner([this, fileName] { openDropped(fileName); }) || !askSaveFirst())
         return;
-    openModel(fileName, true);
+    openModel(fileName, Reason::Open);
 }
 
 bool FileCommands::askSaveFirst()
@@ -147,16 +131,18 @@ bool FileCommands::askSaveFirst()
     }
 }
 
-void FileCommands::openModel(const QString &fileName, bool freshView)
+void FileCommands::openModel(const QString &fileName, Reason reason)
 {
     if (load->isRunning()) {
-        waiting = {fileName, freshView};
+        waiting = {fileName, reason};
         load->requestStop();
         return;
     }
     dialogManager->stopDialogProgress();
-    loading = {fileName, freshView};
-    load->start(fileName, loadProgressDelay);
+    loading = {fileName, reason};
+    // A reload keeps the slices the user chose, as every other display setting.
+    const int slices = reason == Reason::Open ? 0 : view->item()->fileStl()->sliceCount();
+    load->start(fileName, loadProgressDelay, reason == Reason::Followed, slices);
 }
 
 void FileCommands::modelRead(bool ok, const QString &error)
@@ -168,6 +154,18 @@ void FileCommands::modelRead(bool ok, const QString &error)
     }
     if (!ok) {
         endLoad();
+        if (loading.reason == Reason::Followed) {
+            // Reasons from the model begin by naming the file, which the line names already.
+            const QString shownName = escapeText(QDir::toNativeSeparators(loading.fileName));
+            const QString named = QStringLiteral("\"%1\": ").arg(shownName);
+            const int at = error.indexOf(named);
+            QString why = at < 0 ? error : error.mid(at + named.size());
+            if (why.endsWith(QLatin1Char('.')))
+                why.chop(1);
+            emit message(tr("\"%1\" could not be read: %2; showing the last good model")
+                             .arg(shownName, why));
+            return;
+        }
         showFileError(window, tr("Open Stl binary 3D file"),
                       tr("The file \"%1\" could not be opened.\n%2"), loading.fileName, error);
         return;
@@ -183,13 +181,21 @@ void FileCommands::modelRead(bool ok, const QString &error)
         endLoad();
         return;
     }
-    view->item()->showLoaded(std::move(loaded));
+    QvItemGLStl *item = view->item();
+    const int sliceShown = item->sliceShown();
+    const bool sliceColors = item->sliceColors();
+    item->showLoaded(std::move(loaded));
     fileMenuManager->setFileName(loading.fileName);
-    if (loading.freshView) {
+    if (loading.reason == Reason::Open) {
         view->resetView();
         view->fitToModel();
+    } else {
+        item->setSliceShown(qMin(sliceShown, item->fileStl()->sliceCount()));
+        item->setSliceColors(sliceColors);
     }
     emit modelOpened();
+    if (!item->fileStl()->sliceError().isEmpty())
+        emit message(item->fileStl()->sliceError());
     dialogManager->refreshDialogs();
     // The progress goes once the new model is on the screen; a window that cannot be seen
     // draws nothing to wait for.
@@ -208,7 +214,7 @@ void FileCommands::endLoad()
     load->finish();
     if (!waiting.fileName.isEmpty()) {
         const Request next = std::exchange(waiting, Request());
-        openModel(next.fileName, next.freshView);
+        openModel(next.fileName, next.reason);
     }
 }
 

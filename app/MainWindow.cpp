@@ -4,6 +4,7 @@
 
 #include "app/FileCommands.h"
 #include "app/FileFollower.h"
+#include "app/ModelRunner.h"
 #include "app/QtDialogManager.h"
 #include "app/QtFileMenuManager.h"
 #include "app/SmoothingRun.h"
@@ -40,10 +41,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fileMenuManager = std::make_unique<QtFileMenuManager>(this, this);
     dialogManager =
         std::make_unique<QtDialogManager>(widgetGLStl.get(), fileMenuManager.get(), this);
-    smoothing = new SmoothingRun(dialogManager.get(), this);
-    fileCommands = new FileCommands(
-        this, widgetGLStl.get(), fileMenuManager.get(), dialogManager.get(),
-        [this](const std::function<void()> &command) { return smoothing->defer(command); });
+    runner = std::make_unique<ModelRunner>(dialogManager.get(), nullptr);
+    dialogManager->setRunner(runner.get());
+    smoothing = new SmoothingRun(runner.get(), dialogManager.get(), this);
+    fileCommands = new FileCommands(this, widgetGLStl.get(), fileMenuManager.get(),
+                                    dialogManager.get(), runner.get());
     connect(fileCommands, &FileCommands::modelOpened, this, [this] {
         const FileStl *model = widgetGLStl->item()->fileStl();
         // A model that is not whole says so; a whole one clears what the last one said.
@@ -63,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         if (!fileCommands->reloadFollowed())
             fileFollower->retryLater();
     });
+    connect(fileCommands, &FileCommands::followedWaits, fileFollower, &FileFollower::retryLater);
     connect(fileCommands, &FileCommands::modelWritten, this,
             [this] { fileFollower->written(fileMenuManager->fileName()); });
     connect(fileCommands, &FileCommands::message, this,
@@ -311,6 +314,9 @@ void MainWindow::slotMenuVisualizationSmoothing(const bool &_bChecked)
         widgetGLStl->item()->setSmoothing(_bChecked);
         return;
     }
+    if (runner->later([this] { slotMenuVisualizationSmoothing(actionSmoothing->isChecked()); },
+                      false))
+        return;
     smoothing->run(model, [this, model] {
         if (model->isSmoothed()) {
             widgetGLStl->item()->setSmoothing(true);
@@ -430,5 +436,5 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A save that failed would lose the changes; the user was told and the window stays.
     event->setAccepted(fileCommands->askSaveFirst());
     if (event->isAccepted())
-        smoothing->stop();
+        runner->requestStop();
 }

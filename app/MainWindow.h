@@ -15,6 +15,7 @@ class QLabel;
 class QPrinter;
 class QtDialogManager;
 class QtFileMenuManager;
+class ModelRunner;
 class QtWidgetGLStl;
 class SmoothingRun;
 
@@ -31,6 +32,9 @@ public:
 
     // How long a load runs before its progress dialog opens, in milliseconds.
     void setLoadProgressDelay(int milliseconds);
+
+    // The one runner of long work on the model.
+    ModelRunner *modelRunner() const { return runner.get(); }
 
     // The OpenGL view, through which the item and the model are reached.
     QtWidgetGLStl *view() const { return widgetGLStl.get(); }
@@ -129,4 +133,6 @@ private:
     QAction *actionSmoothing = nullptr;
     SmoothingRun *smoothing = nullptr;
     QLabel *modelSummary = nullptr;
+    // Last, so that it goes first: its thread may be reading the model the view owns.
+    std::unique_ptr<ModelRunner> runner;
 };

@@ -1,6 +1,6 @@
 #include "app/QtDialogManager.h"
 
-#include "app/DialogProgress.h"
+#include "app/ModelRunner.h"
 #include "app/QtFileMenuManager.h"
 #include "dialogs/QtDialogMaterialCustomize.h"
 #include "dialogs/QtDialogMeshCheck.h"
@@ -12,7 +12,10 @@
 #include "dialogs/QtDialogSlice.h"
 #include "dialogs/QtDialogTable.h"
 #include "model/FileStl.h"
+#include "model/MeshCheck.h"
 #include "view/QtWidgetGLStl.h"
+
+#include <memory>
 
 QtDialogManager::QtDialogManager(QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager,
                                  QWidget *parent)
@@ -74,14 +77,18 @@ void QtDialogManager::showDialogProgress(bool modal)
 
 void QtDialogManager::showDialogRotate()
 {
-    if (auto *dialog = openDialog(dialogRotate, &QtDialogManager::slotDialogRotateDestroyed))
+    if (auto *dialog = openDialog(dialogRotate, &QtDialogManager::slotDialogRotateDestroyed)) {
         connect(dialog, &QtDialogRotate::fileStlRotated, this, &QtDialogManager::slotDialogRotate);
+        giveGate(dialog);
+    }
 }
 
 void QtDialogManager::showDialogScale()
 {
-    if (auto *dialog = openDialog(dialogScale, &QtDialogManager::slotDialogScaleDestroyed))
+    if (auto *dialog = openDialog(dialogScale, &QtDialogManager::slotDialogScaleDestroyed)) {
         connect(dialog, &QtDialogScale::fileStlScaled, this, &QtDialogManager::slotDialogScale);
+        giveGate(dialog);
+    }
 }
 
 void QtDialogManager::showDialogScientific()
@@ -91,7 +98,8 @@ void QtDialogManager::showDialogScientific()
 
 void QtDialogManager::showDialogSlice()
 {
-    openDialog(dialogSlice, &QtDialogManager::slotDialogSliceDestroyed);
+    if (auto *dialog = openDialog(dialogSlice, &QtDialogManager::slotDialogSliceDestroyed))
+        giveGate(dialog);
 }
 
 void QtDialogManager::showDialogTable()
@@ -110,14 +118,50 @@ void QtDialogManager::refreshDialogMeshCheck()
 {
     if (!dialogMeshCheck)
         return;
-    // A computation that holds the progress dialog keeps it; a finished one hands it on.
-    if (dialogMeshCheck->isChecking() || (dialogProgressOpen && dialogProgressOpen->isRunning()) ||
-        view->fileStl()->triangleCount() < QtDialogMeshCheck::progressFacets) {
-        dialogMeshCheck->refresh();
+    dialogMeshCheck->showChecking();
+    if (meshCheckQueued)
+        return;
+    if (!runner)
+        return;
+    if (runner->later(
+            [this] {
+                meshCheckQueued = false;
+                refreshDialogMeshCheck();
+            },
+            false)) {
+        meshCheckQueued = true;
         return;
     }
-    DialogProgress progress(this, QString());
-    dialogMeshCheck->refresh(&progress);
+    struct Found
+    {
+        bool done = false;
+        MeshCheck check;
+        MeshProblems problems;
+        QString error;
+    };
+    auto found = std::make_shared<Found>();
+    const FileStl *model = view->fileStl();
+    const bool small = model->triangleCount() < QtDialogMeshCheck::progressFacets;
+    ModelRunner::Job job;
+    job.work = [model, found, small](Progress &progress) {
+        found->done =
+            model->isLoaded() && checkMesh(*model, found->check, small ? nullptr : &progress,
+                                           &found->problems, &found->error);
+    };
+    job.done = [this, found](bool stopped) {
+        runner->finish();
+        if (dialogMeshCheck)
+            dialogMeshCheck->showCheck(found->done && !stopped, found->check,
+                                       std::move(found->problems), found->error);
+    };
+    runner->start(std::move(job), small);
+}
+
+void QtDialogManager::giveGate(QtDialog *dialog)
+{
+    if (runner)
+        dialog->setGate(
+            [this](const std::function<void()> &change) { return runner->later(change); });
 }
 
 template <typename Dialog> void QtDialogManager::closeDialog(Dialog *&dialog)

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 
+class ModelRunner;
 class QWidget;
+class QtDialog;
 class QtDialogMaterialCustomize;
 class QtDialogMeshCheck;
 class QtDialogOptions;
@@ -25,6 +27,10 @@ class QtDialogManager : public QObject
 public:
     QtDialogManager(QtWidgetGLStl *view, QtFileMenuManager *fileMenuManager, QWidget *parent);
     ~QtDialogManager() override;
+
+    // The runner the mesh check runs on, and whose gate the dialogs' changes of the model
+    // pass; without one they run at once.
+    void setRunner(ModelRunner *modelRunner) { runner = modelRunner; }
 
     void showDialogMaterialCustomize();
     void showDialogOptions();
@@ -71,13 +77,17 @@ private:
     Dialog *openDialog(Dialog *&dialog, void (QtDialogManager::*destroyedSlot)());
     template <typename Dialog> static void closeDialog(Dialog *&dialog);
     void modelTransformed();
-    // Checks the model again in an open mesh check dialog, under the progress dialog when the
-    // model is large and no other computation holds that dialog.
+    // Checks the model again in an open mesh check dialog, on the runner's thread under the
+    // progress dialog when the model is large; after what runs now when the runner is busy.
     void refreshDialogMeshCheck();
+    void giveGate(QtDialog *dialog);
 
     QWidget *parentWindow;
     QtFileMenuManager *fileMenuManager;
     QtWidgetGLStl *view;
+    ModelRunner *runner = nullptr;
+    // A check waits for the runner.
+    bool meshCheckQueued = false;
 
     QtDialogMaterialCustomize *dialogMaterialCustomize = nullptr;
     QtDialogOptions *dialogOptions = nullptr;

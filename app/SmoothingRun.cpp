@@ -1,44 +1,31 @@
 #include "app/SmoothingRun.h"
 
-#include "app/DialogProgress.h"
+#include "app/ModelRunner.h"
 #include "app/QtDialogManager.h"
 #include "model/FileStl.h"
 
-#include <QTimer>
+#include <memory>
 
-SmoothingRun::SmoothingRun(QtDialogManager *manager, QObject *parent)
-    : QObject(parent), manager(manager)
+SmoothingRun::SmoothingRun(ModelRunner *runner, QtDialogManager *manager, QObject *parent)
+    : QObject(parent), runner(runner), manager(manager)
 {}
 
-void SmoothingRun::run(FileStl *model, const std::function<void()> &finished)
+bool SmoothingRun::run(FileStl *model, const std::function<void()> &finished)
 {
-    QString report;
-    {
-        DialogProgress running(manager, QString());
-        progress = &running;
-        report = model->smooth(&running);
-        progress = nullptr;
-    }
-    // Shown only if the dialog stayed open.
-    manager->setDialogProgressText(report);
-    finished();
-    if (afterwards) {
-        QTimer::singleShot(0, this, afterwards);
-        afterwards = nullptr;
-    }
-}
-
-bool SmoothingRun::defer(const std::function<void()> &command)
-{
-    if (!isRunning())
-        return false;
-    afterwards = command;
-    stop();
-    return true;
-}
-
-void SmoothingRun::stop()
-{
-    if (progress)
-        progress->requestStop();
+    auto result = std::make_shared<FileStl::Smoothing>();
+    ModelRunner::Job job;
+    job.work = [model, result](Progress &progress) { *result = model->smoothing(&progress); };
+    job.done = [this, model, result, finished](bool stopped) {
+        // A stop keeps the model as it was, also once the work had ended.
+        if (stopped)
+            result->complete = false;
+        const QString report = model->takeSmoothing(std::move(*result));
+        running = false;
+        runner->finish();
+        // Shown only if the dialog stayed open.
+        manager->setDialogProgressText(report);
+        finished();
+    };
+    running = runner->start(std::move(job));
+    return running;
 }

@@ -1,31 +1,28 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <functional>
 
-class DialogProgress;
 class FileStl;
+class ModelRunner;
 class QtDialogManager;
 
-// Smoothing runs on the GUI thread and serves events while it runs. Commands that would replace
-// the model under it wait: the run is asked to stop and they follow once it has.
+// Smoothing through the runner: the normals are worked out on its thread from the shown model,
+// which nothing changes meanwhile, and taken in one step once they are complete.
 class SmoothingRun : public QObject
 {
     Q_OBJECT
 
 public:
-    SmoothingRun(QtDialogManager *manager, QObject *parent);
+    SmoothingRun(ModelRunner *runner, QtDialogManager *manager, QObject *parent);
 
-    bool isRunning() const { return progress != nullptr; }
-    // Smooths model under the progress dialog, then calls finished, then a deferred command.
-    void run(FileStl *model, const std::function<void()> &finished);
-    // True when command has to wait for the running smoothing; it runs once that has stopped.
-    bool defer(const std::function<void()> &command);
-    void stop();
+    bool isRunning() const { return running; }
+    // Smooths model under the progress dialog, then calls finished; false when the runner is
+    // busy.
+    bool run(FileStl *model, const std::function<void()> &finished);
 
 private:
+    ModelRunner *runner;
     QtDialogManager *manager;
-    DialogProgress *progress = nullptr;
-    std::function<void()> afterwards;
+    bool running = false;
 };

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -137,4 +138,20 @@ QWidget *QtDialog::firstFocus() const
 void QtDialog::slotDialogButtonOk()
 {
     accept();
+}
+
+void QtDialog::changeModel(const std::function<void()> &change)
+{
+    const QPointer<QtDialog> alive(this);
+    const auto whileOpen = [alive, change] {
+        if (!alive)
+            return;
+        alive->setEnabled(true);
+        change();
+    };
+    if (gate && gate(whileOpen)) {
+        setEnabled(false);
+        return;
+    }
+    change();
 }

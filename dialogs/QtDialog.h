@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QDialogButtonBox;
 class QGridLayout;
 class QGroupBox;
@@ -20,6 +22,12 @@ public:
     // screen too small for that the fields scroll, the buttons staying in reach.
     void fixSize();
 
+    // The gate a change of the model passes: false when the change may run now; true when it
+    // was queued, to run once the work holding the model has ended.
+    using Gate = std::function<bool(const std::function<void()> &change)>;
+    // Changes of the model this dialog makes wait at gate; without one they run at once.
+    void setGate(Gate modelGate) { gate = std::move(modelGate); }
+
 protected slots:
     virtual void slotDialogButtonOk();
 
@@ -34,9 +42,15 @@ protected:
 
     // Puts the group box into a scroll area no larger than the room on the screen leaves.
     void scrollFields(const QSize &room);
+    // Runs change now, or, while the model is held, once it is let go if this dialog is still
+    // open; the dialog takes no input meanwhile.
+    void changeModel(const std::function<void()> &change);
 
     QPushButton *dialogButtonOk;
     QDialogButtonBox *dialogButtonBox;
     QGridLayout *gridLayout;
     QGroupBox *groupBox;
+
+private:
+    Gate gate;
 };

@@ -104,43 +104,27 @@ QtDialogMeshCheck::~QtDialogMeshCheck()
     }
 }
 
-void QtDialogMeshCheck::refresh(Progress *progress)
+void QtDialogMeshCheck::showChecking()
 {
-    if (checking) {
-        checkAgain = true;
+    labelVerdict->setText(tr("Checking..."));
+}
+
+void QtDialogMeshCheck::showCheck(bool done, const MeshCheck &check, MeshProblems &&problems,
+                                  const QString &error)
+{
+    const FileStl *model = view->fileStl();
+    if (!done) {
+        showFigures(nullptr, 0);
+        labelVerdict->setText(!model->isLoaded() ? tr("No model loaded.")
+                              : !error.isEmpty() ? error
+                                                 : tr("The check was cancelled."));
+        view->problemOverlay()->clear();
         return;
     }
-    const QPointer<QtDialogMeshCheck> alive(this);
-    checking = true;
-    do {
-        checkAgain = false;
-        labelVerdict->setText(tr("Checking..."));
-        const FileStl *model = view->fileStl();
-        const bool loaded = model->isLoaded();
-        const float volume = model->volume();
-        MeshCheck check;
-        MeshProblems problems;
-        QString error;
-        const bool done = loaded && checkMesh(*model, check, progress, &problems, &error);
-        // The check served the user interface, which may have closed this dialog.
-        if (!alive)
-            return;
-        // A second round follows a change during the first; its progress has had its say.
-        progress = nullptr;
-        if (!done) {
-            showFigures(nullptr, 0);
-            labelVerdict->setText(!loaded            ? tr("No model loaded.")
-                                  : !error.isEmpty() ? error
-                                                     : tr("The check was cancelled."));
-            view->problemOverlay()->clear();
-            continue;
-        }
-        showFigures(&check, problems.flippedFacetCount());
-        labelValues[RowVolume]->setText(QString::number(double(volume)));
-        labelVerdict->setText(verdict(check, problems.flippedFacetCount()));
-        view->problemOverlay()->setProblems(std::move(problems));
-    } while (checkAgain);
-    checking = false;
+    showFigures(&check, problems.flippedFacetCount());
+    labelValues[RowVolume]->setText(QString::number(double(model->volume())));
+    labelVerdict->setText(verdict(check, problems.flippedFacetCount()));
+    view->problemOverlay()->setProblems(std::move(problems));
 }
 
 void QtDialogMeshCheck::showFigures(const MeshCheck *check, qint64 flippedFacets)

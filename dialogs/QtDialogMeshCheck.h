@@ -6,9 +6,9 @@
 
 class QCheckBox;
 class QLabel;
-class Progress;
 class QtWidgetGLStl;
 struct MeshCheck;
+struct MeshProblems;
 
 // "Mesh check": what is wrong with the loaded mesh, in plain words with a one-line verdict,
 // and a switch that marks the problems over the model in the view.
@@ -24,11 +24,12 @@ public:
     // The marks go with the dialog.
     ~QtDialogMeshCheck() override;
 
-    // Checks the model again and shows what it found. progress, which may be null, shows how
-    // far the check has got and may cancel it. A call while a check runs (which serves the
-    // user interface through progress) makes it check once more when done.
-    void refresh(Progress *progress = nullptr);
-    bool isChecking() const { return checking; }
+    // A check of the shown model has begun; its figures follow through showCheck.
+    void showChecking();
+    // What a check of the shown model found; done is false when it was stopped, when no
+    // model is loaded, or when it failed with error.
+    void showCheck(bool done, const MeshCheck &check, MeshProblems &&problems,
+                   const QString &error);
 
     // The verdict on a check's figures, given how many facets are flipped.
     static QString verdict(const MeshCheck &check, qint64 flippedFacets);
@@ -44,6 +45,4 @@ private:
     QList<QLabel *> labelValues;
     QLabel *labelVerdict;
     QCheckBox *checkBoxProblems;
-    bool checking = false;
-    bool checkAgain = false;
 };

@@ -1,7 +1,6 @@
 #include "dialogs/QtDialogProgress.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,9 +36,7 @@ void QtDialogProgress::setRunning(bool run)
     stopped = !run;
     dialogButtonCancel->setEnabled(run);
     dialogButtonOk->setEnabled(!run);
-    if (run)
-        QCoreApplication::processEvents();
-    else if (checkBox->isChecked())
+    if (!run && checkBox->isChecked())
         close();
 }
 
@@ -52,13 +49,11 @@ void QtDialogProgress::setText(const QString &text)
 {
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->minimumWidth()));
     label->setToolTip(text);
-    QCoreApplication::processEvents();
 }
 
 void QtDialogProgress::setValue(int percent)
 {
     progressBar->setValue(percent);
-    QCoreApplication::processEvents();
 }
 
 void QtDialogProgress::reject()

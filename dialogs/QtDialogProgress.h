@@ -7,8 +7,8 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 
-// Shows how far a long computation on the GUI thread has got and lets the user stop it.
-// The computation serves the user interface only through setRunning, setText and setValue.
+// Shows how far a long computation has got and lets the user stop it. None of its calls serves
+// events: the computation runs off the window's thread, and the window's event loop goes on.
 class QtDialogProgress : public QtDialog, public Progress
 {
     Q_OBJECT

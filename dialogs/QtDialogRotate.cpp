@@ -55,9 +55,11 @@ void QtDialogRotate::slotDialogButtonCancel()
 
 void QtDialogRotate::slotDialogButtonOk()
 {
-    FileStl *model = view->item()->fileStl();
-    model->rotate(lineEditAngle->value(), comboBoxAxis->currentIndex());
-    emit fileStlRotated();
-    showSliceError(this, *model);
-    QtDialog::slotDialogButtonOk();
+    changeModel([this] {
+        FileStl *model = view->item()->fileStl();
+        model->rotate(lineEditAngle->value(), comboBoxAxis->currentIndex());
+        emit fileStlRotated();
+        showSliceError(this, *model);
+        QtDialog::slotDialogButtonOk();
+    });
 }

@@ -55,12 +55,14 @@ void QtDialogScale::slotDialogButtonCancel()
 
 void QtDialogScale::slotDialogButtonOk()
 {
-    const float z = lineEditZ->value();
-    const float y = lineEditY->value();
-    const float x = lineEditX->value();
-    FileStl *model = view->item()->fileStl();
-    model->scale(x, y, z);
-    emit fileStlScaled();
-    showSliceError(this, *model);
-    QtDialog::slotDialogButtonOk();
+    changeModel([this] {
+        const float z = lineEditZ->value();
+        const float y = lineEditY->value();
+        const float x = lineEditX->value();
+        FileStl *model = view->item()->fileStl();
+        model->scale(x, y, z);
+        emit fileStlScaled();
+        showSliceError(this, *model);
+        QtDialog::slotDialogButtonOk();
+    });
 }

@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -73,30 +72,29 @@ void QtDialogSlice::refresh()
 
 void QtDialogSlice::slotSpinBox(const int &_iValue)
 {
-    // The value may come from the spin box's focus loss, and the events served while the wait
-    // cursor appears may delete this dialog (a display-mode change closes it): work from the
-    // event loop, not from inside the spin box's event handler.
+    // The value may come from the spin box's focus loss, in which a display-mode change may
+    // delete this dialog: work from the event loop, not from inside the spin box's handler.
     const int count = _iValue;
     QTimer::singleShot(0, this, [this, count] {
-        if (view->item()->fileStl()->sliceCount() == count)
-            return;
-        const QPointer<QtDialogSlice> alive(this);
-        FileStl *fileStl = view->item()->fileStl();
-        {
-            const WaitCursor wait;
-            if (alive.isNull())
+        changeModel([this, count] {
+            FileStl *fileStl = view->item()->fileStl();
+            if (fileStl->sliceCount() == count)
                 return;
-            const QString elapsed = fileStl->slice(count);
-            // The title keeps naming the window; the time of the cut stands below the fields.
-            if (fileStl->sliceError().isEmpty()) {
-                labelTime->setText(tr("Slicing: %1").arg(elapsed));
-                fixSize();
+            {
+                const WaitCursor wait;
+                const QString elapsed = fileStl->slice(count);
+                // The title keeps naming the window; the time of the cut stands below the
+                // fields.
+                if (fileStl->sliceError().isEmpty()) {
+                    labelTime->setText(tr("Slicing: %1").arg(elapsed));
+                    fixSize();
+                }
             }
-        }
-        slider->setMaximum(count);
-        slider->setValue(count);
-        if (!fileStl->sliceError().isEmpty())
-            showError(this, tr("Slicing"), fileStl->sliceError());
+            slider->setMaximum(count);
+            slider->setValue(count);
+            if (!fileStl->sliceError().isEmpty())
+                showError(this, tr("Slicing"), fileStl->sliceError());
+        });
     });
 }
 

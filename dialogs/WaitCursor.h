@@ -2,16 +2,12 @@
 
 #include <QApplication>
 
-// Shows the wait cursor for the lifetime of the object. Pending events run once first, so
-// that the cursor appears before the work starts.
+// Shows the wait cursor for the lifetime of the object. It serves no events: the cursor shows
+// where the window system takes it without them.
 class WaitCursor
 {
 public:
-    WaitCursor()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents();
-    }
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;

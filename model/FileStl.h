@@ -151,6 +151,21 @@ public:
     // to progress (may be nullptr), which can cancel; returns the message to show. Running out
     // of memory leaves the normals as they were and says how much was needed.
     QString smooth(Progress *progress);
+    // smooth in two steps: the work, which only reads the model and so may run on another
+    // thread while the model is drawn, and the taking of its normals, which changes it.
+    struct Smoothing
+    {
+        std::vector<QVector3D> normals;
+        int pointCount = 0;
+        quint64 geometryRevision = 0;
+        // The message to show once taken; error when it failed.
+        QString report;
+        QString error;
+        bool complete = false;
+    };
+    [[nodiscard]] Smoothing smoothing(Progress *progress) const;
+    // Normals worked out for another geometry than the current one are refused.
+    QString takeSmoothing(Smoothing &&result);
     // How many distinct points the last completed smoothing found.
     int smoothPointCount() const { return m_smoothPointCount; }
 

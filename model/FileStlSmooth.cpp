@@ -54,23 +54,44 @@ private:
     std::vector<Slot> m_slots;
 };
 
+QString changedWhileSmoothing()
+{
+    return QStringLiteral("Smoothing stopped: the model changed while it ran.");
+}
+
 } // namespace
 
 QString FileStl::smooth(Progress *progress)
 {
+    return takeSmoothing(smoothing(progress));
+}
+
+QString FileStl::takeSmoothing(Smoothing &&result)
+{
     m_smoothError.clear();
+    m_smoothed = false;
+    if (!result.complete) {
+        m_smoothError = result.error;
+        return result.error.isEmpty() ? result.report : result.error;
+    }
+    // Normals of the shape as it was must not be taken for the new one's.
+    if (result.geometryRevision != m_geometryRevision) {
+        m_smoothError = changedWhileSmoothing();
+        return m_smoothError;
+    }
+    m_smoothPointCount = result.pointCount;
+    m_vertexNormals.swap(result.normals);
+    m_smoothed = true;
+    m_normalRevision = nextRevision();
+    return result.report;
+}
+
+FileStl::Smoothing FileStl::smoothing(Progress *progress) const
+{
+    Smoothing result;
     if (progress)
         progress->setRunning(true);
-    // Reports serve the user interface, which may rotate or scale the model meanwhile: normals
-    // of the shape as it was must not be taken for the new one's.
-    const quint64 geometry = m_geometryRevision;
-    const auto changed = [&] {
-        m_smoothed = false;
-        if (progress)
-            progress->setRunning(false);
-        m_smoothError = QStringLiteral("Smoothing stopped: the model changed while it ran.");
-        return m_smoothError;
-    };
+    result.geometryRevision = m_geometryRevision;
     QElapsedTimer total;
     QElapsedTimer interval;
     total.start();
@@ -126,25 +147,28 @@ QString FileStl::smooth(Progress *progress)
                     progress->setValue(int(qint64(i) * 100 / qint64(n)));
                     interval.restart();
                 }
-                if (m_geometryRevision != geometry)
-                    return changed();
-                if (progress->isStopped()) {
-                    m_smoothed = false;
+                if (m_geometryRevision != result.geometryRevision) {
                     progress->setRunning(false);
-                    return QStringLiteral("Smoothing... %1").arg(formatElapsed(total.elapsed()));
+                    result.error = changedWhileSmoothing();
+                    return result;
+                }
+                if (progress->isStopped()) {
+                    progress->setRunning(false);
+                    result.report =
+                        QStringLiteral("Smoothing... %1").arg(formatElapsed(total.elapsed()));
+                    return result;
                 }
             }
         }
     } catch (const std::bad_alloc &) {
-        // The normals change only below, so they are as they were.
-        m_smoothed = false;
+        // The normals change only when taken, so they are as they were.
         if (progress)
             progress->setRunning(false);
-        m_smoothError =
+        result.error =
             notEnoughMemory(QStringLiteral("smooth"),
                             qint64(3 * n) * qint64(sizeof(int) + sizeof(QVector3D)) +
                                 qint64(expected) * qint64(2 * sizeof(QVector3D) + 3 * sizeof(int)));
-        return m_smoothError;
+        return result;
     }
     std::vector<QVector3D>().swap(points);
     normals.resize(3 * n);
@@ -154,13 +178,11 @@ QString FileStl::smooth(Progress *progress)
     });
     if (progress) {
         progress->setValue(100);
-        if (m_geometryRevision != geometry)
-            return changed();
         progress->setRunning(false);
     }
-    m_smoothPointCount = int(sums.size());
-    m_vertexNormals.swap(normals);
-    m_smoothed = true;
-    m_normalRevision = nextRevision();
-    return QStringLiteral("Smoothing: %1").arg(formatElapsed(total.elapsed()));
+    result.pointCount = int(sums.size());
+    result.normals.swap(normals);
+    result.complete = true;
+    result.report = QStringLiteral("Smoothing: %1").arg(formatElapsed(total.elapsed()));
+    return result;
 }

@@ -50,11 +50,10 @@ struct MeshProblems
 };
 
 // Checks count binary STL facet records (50 bytes each: normal, three corners, attribute word)
-// and, when problems is given, locates what it found. The records are read before the first
-// report to progress, which serves the user interface: the caller may change or free them
-// once a report has come. Returns false, leaving check and problems alone, when progress asked
-// to stop, the mesh has more corners than 32-bit indices can number, or memory ran out; for the
-// last two, error (when given) says which.
+// and, when problems is given, locates what it found. The records must stay as they are until
+// it returns; it may run on another thread than progress's owner. Returns false, leaving check and
+// problems alone, when progress asked to stop, the mesh has more corners than 32-bit indices can
+// number, or memory ran out; for the last two, error (when given) says which.
 [[nodiscard]] bool checkMesh(const unsigned char *records, qint64 count, MeshCheck &check,
                              Progress *progress = nullptr, MeshProblems *problems = nullptr,
                              QString *error = nullptr);

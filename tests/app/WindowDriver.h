@@ -3,6 +3,7 @@
 #include "ModalAnswers.h"
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
+#include "app/ModelRunner.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -61,15 +62,20 @@ inline void panWithRightButton(QWidget *view)
 }
 
 // Waits until every load a command started has ended, the new model shown or the load given
-// up, with whatever it showed answered; false if one never ended.
+// up, and every other run on the model with it (smoothing, the check), with whatever it
+// showed answered; false if one never ended.
 [[nodiscard]] inline bool waitForLoads()
 {
     return QTest::qWaitFor(
         [] {
-            for (QWidget *window : QApplication::topLevelWidgets())
+            for (QWidget *window : QApplication::topLevelWidgets()) {
                 for (const FileCommands *commands : window->findChildren<FileCommands *>())
                     if (commands->isLoading())
                         return false;
+                if (auto *main = qobject_cast<MainWindow *>(window))
+                    if (main->modelRunner()->hasWork())
+                        return false;
+            }
             return true;
         },
         30000);

@@ -205,6 +205,7 @@ private slots:
         CancelOnShow cancel;
         qApp->installEventFilter(&cancel);
         smoothing->trigger();
+        QVERIFY(waitForLoads());
         qApp->removeEventFilter(&cancel);
         QVERIFY(!smoothing->isChecked());
         QVERIFY(!item->isSmoothing());
@@ -213,6 +214,7 @@ private slots:
         QTRY_COMPARE(dialogs(window, "QtDialogProgress").size(), 0);
 
         smoothing->trigger();
+        QVERIFY(waitForLoads());
         QVERIFY(smoothing->isChecked());
         QVERIFY(item->isSmoothing());
         QVERIFY(item->fileStl()->isSmoothed());
@@ -240,6 +242,7 @@ private slots:
         TriggerOnShow open(command(window, "Open..."));
         qApp->installEventFilter(&open);
         smoothing->trigger();
+        QVERIFY(waitForLoads());
         qApp->removeEventFilter(&open);
         QVERIFY(!smoothing->isChecked());
         QVERIFY(!item->isSmoothing());

@@ -316,6 +316,7 @@ private slots:
         }});
         failingNew::failFrom(size_t(8) << 20);
         command(window, "Smoothing...")->trigger();
+        QVERIFY(waitForLoads());
         failingNew::never();
         QVERIFY(answers.done());
         QCOMPARE(answers.seen, QStringList{"QMessageBox"});

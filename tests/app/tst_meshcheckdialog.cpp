@@ -221,6 +221,7 @@ private slots:
         CancelOnShow cancel;
         qApp->installEventFilter(&cancel);
         command(window, "Mesh check...")->trigger();
+        QVERIFY(waitForLoads());
         qApp->removeEventFilter(&cancel);
         QVERIFY(cancel.shown);
         QtDialogMeshCheck *dialog = meshCheckDialog(window);

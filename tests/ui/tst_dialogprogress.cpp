@@ -12,8 +12,9 @@
 
 namespace {
 
-// Talks to the dialog the way the smoothing computation does: progress after each step, the
-// stop flag tested right after, setRunning(false) last and nothing after it.
+// Talks to the dialog the way the runner does: progress at each poll, the window's event loop
+// running between polls, the stop flag tested right after, setRunning(false) last and nothing
+// after it.
 struct Computation
 {
     int steps = 100;
@@ -30,6 +31,7 @@ struct Computation
                 QTimer::singleShot(0, atStep);
             dialog->setText(QStringLiteral("step %1").arg(i));
             dialog->setValue(i * 100 / steps);
+            QCoreApplication::processEvents();
             if (dialog->isStopped()) {
                 dialogAliveWhenStopped = !watch.isNull();
                 dialog->setRunning(false);
@@ -85,7 +87,7 @@ private slots:
             else
                 dialog->close();
         };
-        // The stop is seen at the progress update that served the user's action.
+        // The stop is seen at the poll whose wait let the user act.
         QCOMPARE(computation.run(dialog), 10);
         QVERIFY(runningState);
         QVERIFY(computation.dialogAliveWhenStopped);
@@ -99,6 +101,23 @@ private slots:
         QVERIFY(button(dialog, QDialogButtonBox::Ok)->isEnabled());
         QCOMPARE(dialog->findChild<QLabel *>()->text(), QStringLiteral("step 10"));
         delete dialog;
+    }
+
+    // A report lets nothing else run: what the window would do in it could change the model
+    // under the computation.
+    void reportsServeNoEvents()
+    {
+        QtDialogProgress dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        bool served = false;
+        QTimer::singleShot(0, &dialog, [&served] { served = true; });
+        dialog.setRunning(true);
+        dialog.setText(QStringLiteral("step"));
+        dialog.setValue(50);
+        dialog.setRunning(false);
+        QVERIFY(!served);
+        QTRY_VERIFY(served);
     }
 
     void completedRunStaysOpenUntilOk()

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class DialogProgress;
+class Progress;
+class QThread;
+class QTimer;
+class QtDialogManager;
+
+// The one way long work on the model runs: opening, reloading, smoothing, the mesh check,
+// slicing, rotating and scaling. The work runs on a thread of its own while the window goes on
+// drawing; it reads the shown model, which nothing changes while it runs, and writes only into
+// what it set aside. Its result is taken on the window's thread in one step, once the work has
+// ended. One progress dialog shows every run, after the run's delay; Cancel, or Esc in it (in
+// any window during a modal run), stops the run at any stage, the taking of its result too.
+//
+// The one gate: while a run is going, a command that would change or replace the model never
+// runs beside it. It is queued, and runs once the run has ended, in the order given. A run
+// whose result the queued command would make stale (smoothing, a check, slicing) is asked to
+// stop first; a load is not, so that a new version of the followed file waits for the file the
+// user chose. Work small enough to take no noticeable time runs in place on the window's
+// thread, through the same gate.
+class ModelRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Job
+    {
+        // What the progress dialog says while the work runs.
+        QString text;
+        // How long the work runs before the progress dialog opens, in milliseconds.
+        int delayMilliseconds = 0;
+        // The windows take no input but the progress dialog's, as under a modal dialog, and
+        // Esc in any of them stops the run.
+        bool modal = false;
+        // A queued command asks the run to stop.
+        bool stoppedByChange = true;
+        // The share of the bar the work fills; stages the caller sets after it fill the rest.
+        int share = 100;
+        // Runs on the runner's thread (in place when the job is small); reports to progress,
+        // which tells when to stop.
+        std::function<void(Progress &progress)> work;
+        // Runs on the window's thread once work has returned; stopped is true when the user,
+        // or a queued command, asked it to stop. The run lasts until finish is called.
+        std::function<void(bool stopped)> done;
+    };
+
+    ModelRunner(QtDialogManager *dialogManager, QObject *parent);
+    // Stops a run still going and waits for its thread; nothing queued runs any more.
+    ~ModelRunner() override;
+
+    // Starts job, on a thread unless small; false when a run is going.
+    bool start(Job job, bool small = false);
+    // From start until finish.
+    bool isRunning() const { return running; }
+    // Running, or a command queued to run.
+    bool hasWork() const { return running || !queued.empty(); }
+
+    // The gate: false when nothing runs, and the caller goes on; otherwise command is queued
+    // to run once the run has ended, and true. changesModel says whether the command would
+    // change or replace the model; one that only reads it stops nothing.
+    bool later(const std::function<void()> &command, bool changesModel = true);
+
+    // Asks the run to stop, as Cancel does.
+    void requestStop();
+    bool isStopped() const;
+
+    // After done: what the progress dialog says and shows while the caller takes the result.
+    void setStage(const QString &text, int percent);
+    // Ends the run: the progress dialog goes, the windows take input again, and the first
+    // queued command runs from the event loop.
+    void finish();
+
+signals:
+    // A run has ended and nothing is queued: for whoever waits for the model to hold still.
+    void idle();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class ThreadProgress;
+
+    void poll();
+    void runQueued();
+
+    QtDialogManager *dialogManager;
+    QTimer *pollTimer;
+    Job job;
+    bool running = false;
+    bool filtering = false;
+    std::unique_ptr<ThreadProgress> threadProgress;
+    std::unique_ptr<DialogProgress> progress;
+    std::unique_ptr<QThread> thread;
+    std::deque<std::function<void()>> queued;
+};
