@@ -107,17 +107,18 @@ private slots:
     // under the computation.
     void reportsServeNoEvents()
     {
-        QtDialogProgress dialog;
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QPointer<QtDialogProgress> dialog = new QtDialogProgress;
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
         bool served = false;
-        QTimer::singleShot(0, &dialog, [&served] { served = true; });
-        dialog.setRunning(true);
-        dialog.setText(QStringLiteral("step"));
-        dialog.setValue(50);
-        dialog.setRunning(false);
+        QTimer::singleShot(0, dialog, [&served] { served = true; });
+        dialog->setRunning(true);
+        dialog->setText(QStringLiteral("step"));
+        dialog->setValue(50);
+        dialog->setRunning(false);
         QVERIFY(!served);
         QTRY_VERIFY(served);
+        QTRY_VERIFY(dialog.isNull());
     }
 
     void completedRunStaysOpenUntilOk()
