@@ -91,6 +91,23 @@ struct Binary
     }
 };
 
+// A height field of squares unit squares, each two facets, a thousand to a row: open all round.
+inline Binary heightField(int squares)
+{
+    Binary field;
+    field.facets.reserve(2 * squares);
+    const auto at = [](int x, int y) {
+        return QVector3D(float(x), float(y), float((x * 7 + y * 3) % 5));
+    };
+    for (int i = 0; i < squares; ++i) {
+        const int x = i % 1000, y = i / 1000;
+        const QVector3D a = at(x, y), b = at(x + 1, y), c = at(x + 1, y + 1), d = at(x, y + 1);
+        field.facets.append({a, b, c, QVector3D(0, 0, 1), 0});
+        field.facets.append({a, c, d, QVector3D(0, 0, 1), 0});
+    }
+    return field;
+}
+
 inline QByteArray ascii(const QVector<Facet> &facets, const QByteArray &name = "cube")
 {
     QByteArray out = "solid " + name + "\n";

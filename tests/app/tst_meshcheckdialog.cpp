@@ -199,19 +199,8 @@ private slots:
 
     void largeModelsShowProgressAndCancel()
     {
-        // A height field of unit squares, each two facets: open all round.
-        StlFixture::Binary big;
         const int squares = QtDialogMeshCheck::progressFacets / 2;
-        big.facets.reserve(2 * squares);
-        const auto at = [](int x, int y) {
-            return QVector3D(float(x), float(y), float((x * 7 + y * 3) % 5));
-        };
-        for (int i = 0; i < squares; ++i) {
-            const int x = i % 1000, y = i / 1000;
-            const QVector3D a = at(x, y), b = at(x + 1, y), c = at(x + 1, y + 1), d = at(x, y + 1);
-            big.facets.append({a, b, c, QVector3D(0, 0, 1), 0});
-            big.facets.append({a, c, d, QVector3D(0, 0, 1), 0});
-        }
+        const StlFixture::Binary big = StlFixture::heightField(squares);
         const QString bigPath = dir.filePath("big.stl");
         QVERIFY(StlFixture::writeFile(bigPath, big.bytes()));
 
