@@ -29,20 +29,33 @@ namespace {
 
 const QString filterStl = QStringLiteral("Stl binary 3D file (*.stl)");
 
-// Every kind a model is read from, in both cases: the file dialog tells case apart.
-QStringList openFilters()
+// A kind's patterns in both cases: the file dialog tells case apart.
+QString kindPatterns(FileKind fileKind)
+{
+    const QString kind = fileKindName(fileKind);
+    return QStringLiteral("*.%1 *.%2").arg(kind, kind.toUpper());
+}
+
+QString allMeshesFilter()
 {
     QStringList all;
+    for (FileKind fileKind : fileKinds)
+        all << kindPatterns(fileKind);
+    return QStringLiteral("All meshes (%1)").arg(all.join(QLatin1Char(' ')));
+}
+
+// Every kind a model is read from; the dialog starts on all of them at once, so that a file of
+// any kind shows in its folder.
+QStringList openFilters()
+{
     QStringList filters;
     for (FileKind fileKind : fileKinds) {
-        const QString kind = fileKindName(fileKind);
-        const QString patterns = QStringLiteral("*.%1 *.%2").arg(kind, kind.toUpper());
-        all << patterns;
         if (fileKind != FileKind::Stl)
-            filters << QStringLiteral("%1 3D file (%2)").arg(kind.toUpper(), patterns);
+            filters << QStringLiteral("%1 3D file (%2)")
+                           .arg(fileKindName(fileKind).toUpper(), kindPatterns(fileKind));
     }
-    return QStringList{filterStl, QStringLiteral("All meshes (%1)").arg(all.join(QLatin1Char(' ')))}
-           << filters << FileCommands::tr("All files (*)");
+    return QStringList{filterStl, allMeshesFilter()} << filters
+                                                     << FileCommands::tr("All files (*)");
 }
 
 } // namespace
@@ -73,7 +86,7 @@ void FileCommands::open()
 
     const QString fileName =
         askFileName(window, {QFileDialog::AcceptOpen, tr("Open Stl binary 3D file"), openFilters(),
-                             QStringLiteral("stl")})
+                             QStringLiteral("stl"), allMeshesFilter()})
             .fileName;
     if (fileName.isEmpty())
         return;
@@ -251,7 +264,8 @@ bool FileCommands::saveModel()
                         {QFileDialog::AcceptSave,
                          tr("Save Stl binary 3D file"),
                          {filterStl},
-                         QStringLiteral("stl")},
+                         QStringLiteral("stl"),
+                         {}},
                         file.dir().filePath(file.completeBaseName() + QStringLiteral(".stl")))
                 .fileName;
         if (fileName.isEmpty())
@@ -304,8 +318,8 @@ void FileCommands::saveAs()
     QStringList filters;
     for (const SaveType &type : types)
         filters << type.filter;
-    const FileNameAnswer answer =
-        askFileName(window, {QFileDialog::AcceptSave, tr("Save Stl binary 3D file"), filters, {}});
+    const FileNameAnswer answer = askFileName(
+        window, {QFileDialog::AcceptSave, tr("Save Stl binary 3D file"), filters, {}, {}});
     const QString &fileName = answer.fileName;
     if (fileName.isEmpty())
         return;
@@ -332,11 +346,20 @@ void FileCommands::saveAs()
 
     QString error;
     bool written;
+    const QImage picture = view->grabFramebuffer();
     {
         WaitCursor wait;
-        written = saveImage(view->grabFramebuffer(), fileName, &error, type->imageFormat);
+        written = saveImage(picture, fileName, &error, type->imageFormat);
     }
-    if (!written)
+    if (!written) {
         showFileError(window, type->failure, tr("The image \"%1\" could not be written.\n%2"),
                       fileName, error);
+        return;
+    }
+    emit message(tr("Saved a %1 × %2 %3 picture of the view to \"%4\".")
+                     .arg(picture.width())
+                     .arg(picture.height())
+                     .arg(QString::fromLatin1(
+                              type->imageFormat == "jpg" ? "JPEG" : type->imageFormat.toUpper()),
+                          escapeText(QDir::toNativeSeparators(fileName))));
 }

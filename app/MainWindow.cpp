@@ -50,12 +50,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         const FileStl *model = widgetGLStl->item()->fileStl();
         // A model that is not whole says so; a whole one clears what the last one said.
         statusBar()->showMessage(model->loadWarning());
-        const QVector3D size = model->maximum() - model->minimum();
-        modelSummary->setText(tr("%L1 triangles, %2 × %3 × %4")
-                                  .arg(model->triangleCount())
-                                  .arg(double(size.x()), 0, 'g', 6)
-                                  .arg(double(size.y()), 0, 'g', 6)
-                                  .arg(double(size.z()), 0, 'g', 6));
+        showModelSummary();
         actionSmoothing->setChecked(false);
         fileFollower->follow(fileMenuManager->fileName());
     });
@@ -70,6 +65,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
             [this] { fileFollower->written(fileMenuManager->fileName()); });
     connect(fileCommands, &FileCommands::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(dialogManager.get(), &QtDialogManager::modelTransformed, this,
+            &MainWindow::showModelSummary);
 
     QAction *actionSolid = nullptr;
     QAction *actionLighting = nullptr;
@@ -171,6 +168,17 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showModelSummary()
+{
+    const FileStl *model = widgetGLStl->item()->fileStl();
+    const QVector3D size = model->maximum() - model->minimum();
+    modelSummary->setText(tr("%L1 triangles, %2 × %3 × %4")
+                              .arg(model->triangleCount())
+                              .arg(double(size.x()), 0, 'g', 6)
+                              .arg(double(size.y()), 0, 'g', 6)
+                              .arg(double(size.z()), 0, 'g', 6));
+}
 
 void MainWindow::prepareApplication()
 {

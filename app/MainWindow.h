@@ -124,6 +124,8 @@ private:
                                    QAction **startTexture);
     void setMaterialPreset(Material material);
     void setTexture(Texture texture);
+    // The model's triangle count and size, in the status bar's corner.
+    void showModelSummary();
 
     std::unique_ptr<QtDialogManager> dialogManager;
     std::unique_ptr<QtFileMenuManager> fileMenuManager;

@@ -240,6 +240,7 @@ void MainWindow::slotMenuVisualizationTextureCustomize()
         askFileName(this, {QFileDialog::AcceptOpen,
                            tr("Open texture file"),
                            {tr("Image file (*.png *.jpg *.jpeg *.bmp)"), tr("All files (*)")},
+                           {},
                            {}})
             .fileName;
     if (fileName.isEmpty())

@@ -290,17 +290,18 @@ void QtDialogManager::slotDialogTable()
 
 void QtDialogManager::slotDialogRotate()
 {
-    modelTransformed();
+    transformed();
 }
 
 void QtDialogManager::slotDialogScale()
 {
-    modelTransformed();
+    transformed();
 }
 
-void QtDialogManager::modelTransformed()
+void QtDialogManager::transformed()
 {
     fileMenuManager->setModified(true);
     refreshModelDialogs();
     refreshDialogMeshCheck();
+    emit modelTransformed();
 }

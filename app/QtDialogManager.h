@@ -71,12 +71,16 @@ public slots:
     void slotDialogRotate();
     void slotDialogScale();
 
+signals:
+    // A dialog rotated or scaled the model.
+    void modelTransformed();
+
 private:
     // Creates the dialog unless one of its kind is open; returns the new one, else null.
     template <typename Dialog>
     Dialog *openDialog(Dialog *&dialog, void (QtDialogManager::*destroyedSlot)());
     template <typename Dialog> static void closeDialog(Dialog *&dialog);
-    void modelTransformed();
+    void transformed();
     // Checks the model again in an open mesh check dialog, on the runner's thread under the
     // progress dialog when the model is large; after what runs now when the runner is busy.
     void refreshDialogMeshCheck();

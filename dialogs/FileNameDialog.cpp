@@ -26,6 +26,8 @@ FileNameAnswer askFileName(QWidget *parent, const FileNameRequest &request,
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setNameFilters(request.nameFilters);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
     dialog.setWindowTitle(request.title);
     if (!proposedName.isEmpty())
         dialog.selectFile(proposedName);

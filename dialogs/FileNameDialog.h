@@ -14,6 +14,8 @@ struct FileNameRequest
     QStringList nameFilters;
     // What a typed name without a suffix gets when opening.
     QString defaultSuffix;
+    // The filter the dialog starts on; the first when empty.
+    QString selectedFilter;
 };
 
 // The user's choice; an empty file name means the dialog was cancelled.

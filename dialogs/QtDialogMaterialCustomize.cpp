@@ -22,7 +22,7 @@ QString askMaterialFile(QWidget *parent, QFileDialog::AcceptMode mode, const QSt
     // A file of another name can be opened; a save keeps to the one kind it writes.
     if (mode == QFileDialog::AcceptOpen)
         filters << QObject::tr("All files (*)");
-    return askFileName(parent, {mode, title, filters, {}}).fileName;
+    return askFileName(parent, {mode, title, filters, {}, {}}).fileName;
 }
 
 } // namespace

@@ -220,8 +220,9 @@ void QtDialogTable::slotPushButtonSave()
     if (!loadedFileStl())
         return;
     const QString fileName =
-        askFileName(this,
-                    {QFileDialog::AcceptSave, tr("Save text file"), {tr("Text file (*.txt)")}, {}})
+        askFileName(
+            this,
+            {QFileDialog::AcceptSave, tr("Save text file"), {tr("Text file (*.txt)")}, {}, {}})
             .fileName;
     if (fileName.isEmpty())
         return;

@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -350,12 +352,16 @@ private slots:
         MainWindow window;
         QVERIFY(showWindow(window));
         QStringList filters;
+        QString startFilter;
         QVERIFY(run(command(window, "Open..."), {answerAs<QFileDialog>([&](QFileDialog *dialog) {
                         filters = dialog->nameFilters();
+                        startFilter = dialog->selectedNameFilter();
                         dialog->reject();
                     })},
                     {"QFileDialog"}));
         QCOMPARE(filters.size(), 7);
+        // A user who came to open a 3MF, OBJ, PLY or OFF file sees it at once.
+        QCOMPARE(startFilter, filters[1]);
         QCOMPARE(filters.first(), QString("Stl binary 3D file (*.stl)"));
         QVERIFY2(filters[1].startsWith("All meshes ("), qPrintable(filters[1]));
         for (const char *kind : {"stl", "3mf", "obj", "ply", "off"})
@@ -430,9 +436,39 @@ private slots:
         const QImage image(target);
         const QWidget *view = window.findChild<QtWidgetGLStl *>();
         QCOMPARE(image.size(), view->size() * view->devicePixelRatioF());
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("Saved a %1 × %2 %3 picture of the view to \"%4\".")
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(QString(QTest::currentDataTag()), QDir::toNativeSeparators(target)));
         QVERIFY(window.isWindowModified());
         QCOMPARE(window.windowTitle(), title(path));
         QCOMPARE(StlFixture::readFile(path), cubeBytes);
+    }
+
+    // The status bar's size follows a rotation, as the file data's extent does.
+    void rotationUpdatesTheSummary()
+    {
+        QVector<StlFixture::Facet> box = StlFixture::unitCube();
+        for (StlFixture::Facet &facet : box)
+            for (QVector3D *corner : {&facet.v1, &facet.v2, &facet.v3})
+                *corner *= QVector3D(2.0f, 3.0f, 0.5f);
+        const QString path = dir.filePath("box.stl");
+        QVERIFY(StlFixture::writeStl(path, box));
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        QVERIFY(open(window, path));
+        const auto *summary = window.findChild<QLabel *>(QStringLiteral("modelSummary"));
+        QVERIFY(summary);
+        QCOMPARE(summary->text(), QStringLiteral("12 triangles, 2 × 3 × 0.5"));
+        QVERIFY(rotate(window));
+        const QVector3D size = model(window)->maximum() - model(window)->minimum();
+        QCOMPARE(summary->text(), QStringLiteral("12 triangles, %1 × %2 × %3")
+                                      .arg(double(size.x()), 0, 'g', 6)
+                                      .arg(double(size.y()), 0, 'g', 6)
+                                      .arg(double(size.z()), 0, 'g', 6));
+        QVERIFY2(summary->text() != QStringLiteral("12 triangles, 2 × 3 × 0.5"),
+                 qPrintable(summary->text()));
     }
 
     void saveAsImageThatCannotBeWritten()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -76,9 +77,10 @@ private slots:
         QTest::keyClick(form.field, Qt::Key_1);
         QTimer *timer = countdown(form.field);
         QVERIFY(timer->isActive());
-        // Half the countdown goes by. Timers fire only in the event loop, which does not run
-        // between this check and the next key.
-        QVERIFY(QTest::qWaitFor([timer] { return timer->remainingTime() <= 50; }, 1000));
+        // Most of the countdown goes by. Timers fire only in the event loop, which does not run
+        // during the sleep nor between this check and the next key, however slow the machine.
+        QThread::msleep(60);
+        QVERIFY2(timer->remainingTime() <= 50, qPrintable(QString::number(timer->remainingTime())));
         QCOMPARE(spy.count(), 0);
         // A key closer than the countdown starts it again.
         QTest::keyClick(form.field, Qt::Key_2);
