@@ -169,6 +169,90 @@ private slots:
         QCOMPARE(model.volume(), 9.0f);
     }
 
+    // Blank and comment lines before an OFF file's counts are read once each, however many.
+    void offLongPreamble_data()
+    {
+        QTest::addColumn<QByteArray>("preamble");
+        QTest::newRow("a million blank lines") << QByteArray(1000000, '\n');
+        QTest::newRow("100,000 comment lines") << QByteArray("# made by hand\n").repeated(100000);
+    }
+    void offLongPreamble()
+    {
+        QFETCH(QByteArray, preamble);
+        const QByteArray cube = off(quadCube());
+        FileStl model;
+        QString error;
+        QVERIFY2(model.load(write("long.off", "OFF\n" + preamble + cube.mid(4)), &error),
+                 qPrintable(error));
+        QCOMPARE(model.triangleCount(), 12);
+        QCOMPARE(model.volume(), 1.0f);
+    }
+
+    // The library takes a PLY file cut short or with a face that holds other than the corners
+    // it declares, and makes up what it could not read; each is refused with what is wrong.
+    void plyCutOrLying_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says");
+        const QByteArray little = ply(quadCube(), PlyFormat::LittleEndian);
+        const QByteArray big = ply(quadCube(), PlyFormat::BigEndian);
+        const QByteArray ascii = ply(triangleCube(), PlyFormat::Ascii);
+        const int header = little.indexOf("end_header\n") + 11;
+        QTest::newRow("binary whole") << little << QString();
+        QTest::newRow("binary with a byte after its faces") << little + '\0' << QString();
+        // A face is a byte of count and four corners of four bytes.
+        for (int cut : {1, 2, 13, 16, 17})
+            QTest::addRow("binary cut %d bytes short", cut)
+                << little.chopped(cut) << "it is cut short, in face 6 of 6";
+        QTest::newRow("binary cut in its fifth face")
+            << little.chopped(18) << "it is cut short, in face 5 of 6";
+        QTest::newRow("big-endian cut a byte short")
+            << big.chopped(1) << "it is cut short, in face 6 of 6";
+        // Cut in its vertices, it cannot hold even a byte a face.
+        QTest::newRow("binary cut in its vertices")
+            << little.left(header + 50)
+            << QString("it declares 8 vertices and 6 faces, more than its %1 bytes can hold")
+                   .arg(header + 50);
+        QByteArray negative = QByteArray(little).replace("list uchar", "list char");
+        negative[negative.indexOf("end_header\n") + 11 + 96] = '\xff';
+        QTest::newRow("binary face of a negative count")
+            << negative << "face 1 declares -1 corners";
+        QTest::newRow("ascii whole") << ascii << QString();
+        QTest::newRow("ascii with lines ended in CR LF")
+            << QByteArray(ascii).replace("\n", "\r\n") << QString();
+        QTest::newRow("ascii face declaring 255 corners, holding 3")
+            << QByteArray(ascii).replace("\n3 0 2 3\n", "\n255 0 2 3\n")
+            << "face 1 declares 255 corners but holds 3";
+        QTest::newRow("ascii face declaring 3 corners, holding 4")
+            << QByteArray(ascii).replace("\n3 0 2 3\n", "\n3 0 2 3 1\n")
+            << "face 1 declares 3 corners but holds 4";
+        QTest::newRow("ascii face without its count")
+            << QByteArray(ascii).replace("\n3 0 2 3\n", "\nx 0 2 3\n")
+            << "face 1 does not begin its list with a count of corners";
+        QTest::newRow("ascii vertex of two coordinates")
+            << QByteArray(ascii).replace("end_header\n0 0 0\n", "end_header\n0 0\n")
+            << "vertex 1 holds 2 values where its properties take 3";
+        QTest::newRow("ascii without its last face")
+            << ascii.left(ascii.lastIndexOf('\n', -2) + 1)
+            << "it ends before the 20 elements its header announces";
+    }
+    void plyCutOrLying()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        FileStl model;
+        QString error;
+        const bool loaded = model.load(write("cube.ply", bytes), &error);
+        if (says.isEmpty()) {
+            QVERIFY2(loaded, qPrintable(error));
+            QCOMPARE(model.triangleCount(), 12);
+            QCOMPARE(model.volume(), 1.0f);
+            return;
+        }
+        QVERIFY2(!loaded, "a damaged file was taken for a whole one");
+        QVERIFY2(error.contains(says), qPrintable(error));
+    }
+
     // Every damaged file gives a message that names it and leaves the model as it was. An OBJ
     // or OFF file cut between whole faces is a smaller model and may load as one.
     void damagedFiles_data()
@@ -217,6 +301,29 @@ private slots:
             << "bad.ply" << ply(Mesh{quadCube().vertices, {}}, PlyFormat::Ascii) << false
             << QString();
         QTest::newRow("3mf not a zip") << "bad.3mf" << obj(quadCube()) << false << QString();
+
+        // What a file declares, or a library's words of its own workings, stood in the place
+        // of what is wrong with the file.
+        const QByteArray offHuge = "OFF\n3 4000000000 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+        QTest::newRow("off declaring 4e9 faces")
+            << "bad.off" << offHuge << false
+            << QString("it declares 3 vertices and 4000000000 faces, more than its %1 bytes can "
+                       "hold")
+                   .arg(offHuge.size());
+        const QByteArray plyHuge = ply(quadCube(), PlyFormat::LittleEndian)
+                                       .replace("element vertex 8", "element vertex 4000000000");
+        QTest::newRow("ply declaring 4e9 vertices")
+            << "bad.ply" << plyHuge << false
+            << QString("it declares 4000000000 vertices and 6 faces, more than its %1 bytes can "
+                       "hold")
+                   .arg(plyHuge.size());
+        QTest::newRow("off of a negative count")
+            << "bad.off" << off(quadCube()).replace("\n8 6 0\n", "\n-8 6 0\n") << false
+            << "it declares -8 vertices and 6 faces, and a count cannot be negative";
+        QTest::newRow("ply of a negative count")
+            << "bad.ply"
+            << ply(quadCube(), PlyFormat::Ascii).replace("element vertex 8", "element vertex -8")
+            << false << "its header declares -8 vertices, and a count cannot be negative";
 
         // The library itself keeps one of the two; the XML is not well-formed.
         const QByteArray twice =

@@ -1,82 +1,79 @@
+#include "Declared.h"
 #include "MeshOutput.h"
 
-#include <cstdint>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
-namespace {
+namespace Declared {
 
-// Headers are short; comments may make them longer, never this long.
-const std::streamsize headerLimit = 1 << 20;
+Lines::Lines(std::istream &in, size_t limit) : in(in), block(size_t(1) << 16), limit(limit) {}
 
-std::string head(const char *fileName)
+bool Lines::next(const char *&begin, const char *&end)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    std::string text(size_t(headerLimit), '\0');
-    file.read(&text[0], headerLimit);
-    text.resize(size_t(file.gcount()));
-    return text;
-}
-
-// An ASCII PLY file holds one line per element, and the library fills what a file cut short
-// leaves out with empty faces; one with fewer lines than its header announces is refused.
-bool asciiPlyComplete(const char *fileName, int64_t elements)
-{
-    std::ifstream file(fileName, std::ios::binary);
-    std::string line;
-    while (std::getline(file, line) && line.rfind("end_header", 0) != 0) {
+    if (carriedGiven) {
+        carried.clear();
+        carriedGiven = false;
     }
-    int64_t lines = 0;
-    while (lines < elements && std::getline(file, line))
-        if (line.find_first_not_of(" \t\r") != std::string::npos)
-            ++lines;
-    return lines >= elements;
-}
-
-int64_t plyFaces(const char *fileName, const std::string &text, std::string &error)
-{
-    // The library loops for ever on a header without its end.
-    if (text.find("end_header") == std::string::npos) {
-        error = "its header has no end_header line";
-        return -2;
-    }
-    std::string line;
-    bool ascii = false;
-    int64_t elements = 0;
-    int64_t faces = -1;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t end = text.find_first_of("\r\n", from);
-        line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        from = end == std::string::npos ? text.size() : end + 1;
-        std::istringstream words(line);
-        std::string keyword, element;
-        int64_t count = -1;
-        words >> keyword;
-        if (keyword == "end_header")
+    for (;;) {
+        const char *from = block.data() + at;
+        const char *last = block.data() + filled;
+        const void *newline = std::memchr(from, '\n', size_t(last - from));
+        if (newline) {
+            const char *lineEnd = static_cast<const char *>(newline);
+            at = size_t(lineEnd + 1 - block.data());
+            consumed += lineEnd + 1 - from;
+            if (carried.empty()) {
+                begin = from;
+                end = lineEnd;
+                return true;
+            }
+            carry(from, lineEnd);
             break;
-        if (keyword == "format" && words >> element)
-            ascii = element == "ascii";
-        if (keyword == "element" && words >> element >> count && count > 0) {
-            elements += count;
-            if (element == "face")
-                faces = count;
+        }
+        carry(from, last);
+        consumed += last - from;
+        in.read(block.data(), std::streamsize(block.size()));
+        at = 0;
+        filled = size_t(in.gcount());
+        if (filled == 0) {
+            if (carried.empty())
+                return false;
+            break;
         }
     }
-    if (ascii && !asciiPlyComplete(fileName, elements)) {
-        error = "it ends before the " + std::to_string(elements) + " elements its header announces";
-        return -2;
-    }
-    return faces;
+    begin = carried.data();
+    end = begin + carried.size();
+    carriedGiven = true;
+    return true;
 }
 
-// A whole number at p, skipping blanks, as an input stream reads one; false where none starts.
+void Lines::carry(const char *from, const char *to)
+{
+    carried.append(from, std::min(size_t(to - from), limit - std::min(limit, carried.size())));
+}
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+void split(const char *p, const char *end, std::vector<std::string> &words, size_t limit)
+{
+    while (words.size() < limit) {
+        while (p < end && blank(*p))
+            ++p;
+        if (p == end)
+            return;
+        const char *first = p;
+        while (p < end && !blank(*p))
+            ++p;
+        words.emplace_back(first, p);
+    }
+}
+
 bool nextNumber(const char *&p, const char *end, int64_t &value)
 {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f'))
+    while (p < end && blank(*p))
         ++p;
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+'))
@@ -92,111 +89,45 @@ bool nextNumber(const char *&p, const char *end, int64_t &value)
     return true;
 }
 
-// The library takes any index a face names, one beyond the vertices too; the faces' lines
-// are checked against the count of vertices the header gives. Files of millions of faces are
-// read in large blocks and split by hand: a string stream a line took longer than the library.
-bool offIndicesValid(std::istream &lines, int64_t vertices, int64_t faces, std::string &error)
+bool wholeNumber(const std::string &word, int64_t &value)
 {
-    std::vector<char> block(size_t(1) << 20);
-    std::string carried;
-    int64_t skipped = 0;
-    int64_t checked = 0;
-    auto checkLine = [&](const char *p, const char *end) {
-        if (const void *hash = std::memchr(p, '#', size_t(end - p)))
-            end = static_cast<const char *>(hash);
-        int64_t corners = 0;
-        if (!nextNumber(p, end, corners))
-            return true;
-        if (skipped < vertices) {
-            ++skipped;
-            return true;
-        }
-        ++checked;
-        for (int64_t k = 0; k < corners; ++k) {
-            int64_t index = -1;
-            if (!nextNumber(p, end, index) || index < 0 || index >= vertices) {
-                error = "face " + std::to_string(checked) + " names a vertex the " +
-                        std::to_string(vertices) + " vertices do not hold";
-                return false;
-            }
-        }
-        return true;
-    };
-    while (checked < faces && lines) {
-        lines.read(block.data(), std::streamsize(block.size()));
-        const char *p = block.data();
-        const char *end = p + lines.gcount();
-        if (lines.gcount() == 0)
-            break;
-        while (checked < faces) {
-            const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-            if (!newline) {
-                carried.append(p, end);
-                break;
-            }
-            bool valid;
-            if (carried.empty()) {
-                valid = checkLine(p, newline);
-            } else {
-                carried.append(p, newline);
-                valid = checkLine(carried.data(), carried.data() + carried.size());
-                carried.clear();
-            }
-            if (!valid)
-                return false;
-            p = newline + 1;
-        }
-    }
-    return checked >= faces || carried.empty() ||
-           checkLine(carried.data(), carried.data() + carried.size());
+    const char *p = word.data();
+    const char *end = p + word.size();
+    return nextNumber(p, end, value) && p == end;
 }
 
-// OFF with its optional prefixes, each at most once and in this order: ST, C, N, 4, n.
-bool isOffKeyword(const std::string &word)
+int64_t streamSize(std::istream &in)
 {
-    size_t at = 0;
-    for (const char *prefix : {"ST", "C", "N", "4", "n"})
-        if (word.compare(at, std::strlen(prefix), prefix) == 0)
-            at += std::strlen(prefix);
-    return word.compare(at, std::string::npos, "OFF") == 0;
+    in.seekg(0, std::ios::end);
+    const int64_t size = in.tellg();
+    in.seekg(0);
+    return size;
 }
 
-int64_t offFaces(const char *fileName, std::string &error)
+int64_t plus(int64_t total, int64_t count, int64_t bytes)
 {
-    std::ifstream lines(fileName, std::ios::binary);
-    std::string line;
-    std::string words;
-    while (std::getline(lines, line)) {
-        line = line.substr(0, line.find('#'));
-        words += line + ' ';
-        std::istringstream split(words);
-        std::string keyword;
-        int64_t vertices = -1, faces = -1;
-        if (!(split >> keyword))
-            continue;
-        if (!isOffKeyword(keyword)) {
-            error = "it does not begin with OFF";
-            return -2;
-        }
-        if (keyword.find('n') != std::string::npos) {
-            int dimension = 0;
-            if (!(split >> dimension))
-                continue;
-        }
-        if (!(split >> vertices >> faces))
-            continue;
-        // The binary layout is refused by the library.
-        std::string binary;
-        if (split >> binary && binary == "BINARY")
-            return faces;
-        return offIndicesValid(lines, vertices, faces, error) ? faces : -2;
-    }
-    return -1;
+    if (bytes > 0 && count > (INT64_MAX - total) / bytes)
+        return INT64_MAX;
+    return total + count * bytes;
 }
 
-} // namespace
-
-int64_t declaredFaces(const char *fileName, bool ply, std::string &error)
+std::string counted(int64_t count, const std::string &name)
 {
-    return ply ? plyFaces(fileName, head(fileName), error) : offFaces(fileName, error);
+    const std::string plural = name == "vertex" ? "vertices"
+                               : name == "face" ? "faces"
+                                                : name + " elements";
+    return std::to_string(count) + ' ' + plural;
+}
+
+std::string tooMany(const std::string &declared, int64_t size)
+{
+    return "it declares " + declared + ", more than its " + std::to_string(size) +
+           " bytes can hold";
+}
+
+} // namespace Declared
+
+int64_t declaredFaces(std::istream &file, bool ply, std::string &error)
+{
+    return ply ? Declared::plyFaces(file, error) : Declared::offFaces(file, error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ bool readAssimp(const char *fileName, MeshOutput &out, std::string &error);
 
 // The faces a PLY or OFF file's header announces, or -1 when it announces none. The library
 // makes what it can of a file cut short; a model with fewer triangles than that was cut.
-// -2 with error for a file the library would take although it is not whole, or loop on: a PLY
-// file without the end of its header, an ASCII PLY file with fewer lines than elements, an OFF file
-// whose first word is no OFF keyword.
-int64_t declaredFaces(const char *fileName, bool ply, std::string &error);
+// -2 with error for a file the library would take although it is not whole, or loop on, or
+// run out of memory on: a PLY file without the end of its header, one cut short or with a face
+// that holds other than the corners it declares, an OFF file whose first word is no OFF
+// keyword, a count that is negative or more than the file can hold.
+int64_t declaredFaces(std::istream &file, bool ply, std::string &error);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <string>
 #include <sys/resource.h>
@@ -83,10 +84,10 @@ int run(const char *kind, const char *fileName)
     bool read = false;
     if (std::strcmp(kind, "3mf") == 0)
         read = read3mf(fileName, out, error);
-    else if (ply || off)
-        read =
-            (faces = declaredFaces(fileName, ply, error)) >= -1 && readAssimp(fileName, out, error);
-    else if (std::strcmp(kind, "obj") == 0)
+    else if (ply || off) {
+        std::ifstream file(fileName, std::ios::binary);
+        read = (faces = declaredFaces(file, ply, error)) >= -1 && readAssimp(fileName, out, error);
+    } else if (std::strcmp(kind, "obj") == 0)
         read = readAssimp(fileName, out, error);
     else
         return refuse(std::string("unknown kind ") + kind);
