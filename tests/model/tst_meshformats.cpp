@@ -324,6 +324,20 @@ private slots:
             << "bad.ply"
             << ply(quadCube(), PlyFormat::Ascii).replace("element vertex 8", "element vertex -8")
             << false << "its header declares -8 vertices, and a count cannot be negative";
+        QTest::newRow("3mf empty zip") << "bad.3mf" << zip({}) << false
+                                       << "it is an empty zip archive, with no 3D model in it";
+        QTest::newRow("3mf of no bytes") << "bad.3mf" << QByteArray() << false << "it is empty";
+        const QByteArray entity =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE model [\n<!ENTITY outside "
+            "SYSTEM \"file:///etc/hostname\">\n]>\n" +
+            MeshFormatFixture::model("<object id=\"1\" type=\"model\">" +
+                                         meshElement(triangleCube()) + "</object>",
+                                     "<item objectid=\"1\"/>")
+                .mid(39);
+        QTest::newRow("3mf declaring an external entity")
+            << "bad.3mf" << package(entity) << false
+            << "line 2 of 3D/3dmodel.model declares a document type, which a 3MF file cannot "
+               "hold";
 
         // The library itself keeps one of the two; the XML is not well-formed.
         const QByteArray twice =
