@@ -169,6 +169,44 @@ private slots:
         QCOMPARE(model.volume(), 9.0f);
     }
 
+    // A polygon of many corners is split in a time that grows with its corners, into n - 2
+    // triangles that cover it once; no triangle lies flat along an edge with a corner on it.
+    void largePolygons_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("triangles");
+        QTest::addColumn<double>("area");
+        const int corners = 62832;
+        Mesh circle;
+        circle.faces << QVector<int>();
+        for (int i = 0; i < corners; ++i) {
+            const double angle = 2 * M_PI * i / corners;
+            circle.vertices << QVector3D(float(10000 * std::cos(angle)),
+                                         float(10000 * std::sin(angle)), 0);
+            circle.faces[0] << i;
+        }
+        QTest::newRow("62,832 corners on a circle")
+            << obj(circle) << corners - 2 << corners / 2.0 * 1e8 * std::sin(2 * M_PI / corners);
+        const Mesh onEdge{{{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                          {{0, 1, 2, 3, 4}}};
+        QTest::newRow("square with a corner on an edge") << obj(onEdge) << 3 << 1.0;
+    }
+    void largePolygons()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, triangles);
+        QFETCH(double, area);
+        FileStl model;
+        QString error;
+        QVERIFY2(model.load(write("polygon.obj", bytes), &error), qPrintable(error));
+        QCOMPARE(model.triangleCount(), triangles);
+        MeshCheck check;
+        QVERIFY(checkMesh(model, check));
+        QVERIFY2(std::fabs(check.area - area) < 1e-5 * area,
+                 qPrintable(QString::number(check.area)));
+        QCOMPARE(check.degenerateFacets, 0);
+    }
+
     // Blank and comment lines before an OFF file's counts are read once each, however many.
     void offLongPreamble_data()
     {

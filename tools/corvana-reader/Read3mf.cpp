@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <strings.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace NMR;
@@ -188,7 +189,23 @@ std::string duplicateAttribute(XML_Parser parser)
            nameAt(context + offset, end) + " twice";
 }
 
-bool partWellFormed(zip_t *archive, zip_uint64_t index, const char *name, std::string &error)
+// Where the XML declares a document type, which the 3MF library takes for an element it cannot
+// read and names some other fault of.
+struct Doctype
+{
+    XML_Parser parser = nullptr;
+    long line = 0;
+};
+
+void XMLCALL startDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
+{
+    Doctype &doctype = *static_cast<Doctype *>(data);
+    if (doctype.line == 0)
+        doctype.line = long(XML_GetCurrentLineNumber(doctype.parser));
+}
+
+bool partWellFormed(zip_t *archive, zip_uint64_t index, const char *name, std::string &error,
+                    std::string &note)
 {
     zip_file_t *part = zip_fopen_index(archive, index, 0);
     if (!part) {
@@ -201,6 +218,9 @@ bool partWellFormed(zip_t *archive, zip_uint64_t index, const char *name, std::s
         error = "bad_alloc";
         return false;
     }
+    Doctype doctype{parser, 0};
+    XML_SetUserData(parser, &doctype);
+    XML_SetStartDoctypeDeclHandler(parser, startDoctype);
     std::vector<char> block(size_t(1) << 16);
     bool wellFormed = true;
     for (;;) {
@@ -224,6 +244,9 @@ bool partWellFormed(zip_t *archive, zip_uint64_t index, const char *name, std::s
         wellFormed = false;
         break;
     }
+    if (doctype.line > 0 && note.empty())
+        note = "line " + std::to_string(doctype.line) + " of " + name +
+               " declares a document type, which a 3MF file cannot hold:";
     XML_ParserFree(parser);
     zip_fclose(part);
     return wellFormed;
@@ -231,20 +254,27 @@ bool partWellFormed(zip_t *archive, zip_uint64_t index, const char *name, std::s
 
 // lib3mf takes XML that is not well-formed, such as an element with an attribute given twice,
 // of which it keeps one. Expat refuses such XML, so every model part of the package goes
-// through it as well.
-bool modelPartsWellFormed(const char *fileName, std::string &error)
+// through it as well. note says, in words a user knows, what in the package the library may
+// refuse with words of its own workings; it ends in a colon where the library's words help.
+bool modelPartsWellFormed(const char *fileName, std::string &error, std::string &note)
 {
     int code = 0;
     zip_t *archive = zip_open(fileName, ZIP_RDONLY, &code);
-    if (!archive)
+    if (!archive) {
+        struct stat info;
+        if (stat(fileName, &info) == 0 && info.st_size == 0)
+            note = "it is empty";
         return true;
+    }
     bool wellFormed = true;
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    if (entries == 0)
+        note = "it is an empty zip archive, with no 3D model in it";
     for (zip_int64_t i = 0; i < entries && wellFormed; ++i) {
         const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
         const size_t length = name ? std::strlen(name) : 0;
         if (length >= 6 && strcasecmp(name + length - 6, ".model") == 0)
-            wellFormed = partWellFormed(archive, zip_uint64_t(i), name, error);
+            wellFormed = partWellFormed(archive, zip_uint64_t(i), name, error, note);
     }
     zip_discard(archive);
     return wellFormed;
@@ -258,6 +288,7 @@ bool read3mf(const char *fileName, MeshOutput &out, std::string &error)
 {
     // The check takes a fraction of lib3mf's time and runs beside it, on a core of its own.
     std::string checkError;
+    std::string note;
     bool wellFormed = true;
     struct Joined
     {
@@ -269,7 +300,7 @@ bool read3mf(const char *fileName, MeshOutput &out, std::string &error)
         }
     } check{std::thread([&] {
         try {
-            wellFormed = modelPartsWellFormed(fileName, checkError);
+            wellFormed = modelPartsWellFormed(fileName, checkError, note);
         } catch (const std::bad_alloc &) {
             wellFormed = false;
             checkError = "bad_alloc";
@@ -279,8 +310,12 @@ bool read3mf(const char *fileName, MeshOutput &out, std::string &error)
     check.thread.join();
     // What the library says of a package the check refuses is rarely more than that it
     // cannot be read.
-    if (!wellFormed && error.find("bad_alloc") == std::string::npos)
+    if (error.find("bad_alloc") != std::string::npos)
+        return false;
+    if (!wellFormed)
         error = checkError;
+    else if (!read && !note.empty())
+        error = note.back() == ':' ? note + ' ' + error : note;
     return read && wellFormed;
 }
 
