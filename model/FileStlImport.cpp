@@ -132,14 +132,18 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
     posix_spawn_file_actions_adddup2(&actions, errWrite.fd, STDERR_FILENO);
     // Settings of the user's own come after, and so win.
     QByteArray tunables = QByteArray("GLIBC_TUNABLES=") + readerMallocTunables;
+    // The reader ends with this process. Its parent-death signal comes when the thread that
+    // starts it ends, which is never before this function has waited for it.
+    const QByteArray parent = "CORVANA_READER_PARENT=" + QByteArray::number(qint64(::getpid()));
     std::vector<char *> environment;
     for (char **variable = environ; *variable; ++variable) {
         if (std::strncmp(*variable, "GLIBC_TUNABLES=", 15) == 0)
             tunables += ':' + QByteArray(*variable + 15);
-        else
+        else if (std::strncmp(*variable, "CORVANA_READER_PARENT=", 22) != 0)
             environment.push_back(*variable);
     }
     environment.push_back(const_cast<char *>(tunables.constData()));
+    environment.push_back(const_cast<char *>(parent.constData()));
     environment.push_back(nullptr);
     pid_t pid = 0;
     const int spawned =

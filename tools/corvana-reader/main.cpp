@@ -5,16 +5,20 @@
 // Usage: corvana-reader KIND FILE, KIND one of 3mf, obj, ply, off. Writes "CVRM", the unit's
 // length as a little-endian 32-bit number and its text, the triangle count as a little-endian
 // 64-bit number, then nine little-endian floats per triangle. Exits 1 with a message on
-// standard error when the file is refused, 2 when memory runs out.
+// standard error when the file is refused, 2 when memory runs out. CORVANA_READER_PARENT in the
+// environment names the process that runs it; the reader ends when that process does.
 
 #include "MeshOutput.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +57,15 @@ void limitResources(const char *fileName)
         setrlimit(RLIMIT_AS, &memory);
     }
 #endif
+}
+
+// No one reads what a reader whose parent has gone writes. The parent names itself, so that
+// one gone before the signal was asked for is seen too.
+bool parentAlive()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const char *parent = std::getenv("CORVANA_READER_PARENT");
+    return !parent || std::atoll(parent) == getppid();
 }
 
 bool put(const void *bytes, size_t size)
@@ -132,6 +145,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: corvana-reader 3mf|obj|ply|off FILE\n");
         return exitRefused;
     }
+    if (!parentAlive())
+        return exitRefused;
     limitResources(argv[2]);
     try {
         return run(argv[1], argv[2]);
