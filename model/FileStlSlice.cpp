@@ -45,10 +45,7 @@ class PlaneSearch
 {
 public:
     explicit PlaneSearch(const std::vector<float> &heights)
-        : m_heights(heights), m_count(int(heights.size())),
-          m_perUnit(heights.size() > 1
-                        ? float(heights.size() - 1) / (heights.back() - heights.front())
-                        : 0.0f)
+        : m_heights(heights), m_count(int(heights.size())), m_perUnit(perUnit(heights))
     {}
 
     int firstAtOrAbove(float value) const
@@ -64,6 +61,16 @@ public:
     }
 
 private:
+    // Planes per unit of height; 0 when they do not spread, as all of a flat model's lie at
+    // its one height, so that every search starts at the bottom.
+    static float perUnit(const std::vector<float> &heights)
+    {
+        if (heights.size() < 2)
+            return 0.0f;
+        const float rate = float(heights.size() - 1) / (heights.back() - heights.front());
+        return std::isfinite(rate) ? rate : 0.0f;
+    }
+
     const std::vector<float> &m_heights;
     const int m_count;
     const float m_perUnit;
@@ -108,7 +115,8 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
 
     // The heights, accumulated in single precision from plane to plane exactly as a walk
     // up the planes would; they never decrease, or are all NaN, so each triangle needs
-    // only the planes within its own height span.
+    // only the planes within its own height span. Planes at one height, as all of a flat
+    // model's are, each cut everything they meet.
     const float step = m_range.z() / float(count);
     std::vector<float> heights(planes);
     float z = m_minimum.z() + 0.5f * step;
@@ -118,19 +126,6 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
     }
     if (std::isnan(heights.front()))
         return true;
-    // A plane at the height of the one below it would cut the same triangles again: of a
-    // flat model, every triangle by every plane. Only the first plane at a height is cut,
-    // the slices of the others stay empty.
-    std::vector<size_t> sliceOf;
-    sliceOf.reserve(planes);
-    for (size_t i = 0; i < planes; ++i) {
-        if (i == 0 || heights[i] != heights[sliceOf.size() - 1]) {
-            heights[sliceOf.size()] = heights[i];
-            sliceOf.push_back(i);
-        }
-    }
-    heights.resize(sliceOf.size());
-    const size_t cuts = heights.size();
 
     // The planes each triangle spans, first to last, kept only for the triangles that span
     // one: most of a large model lies between two planes. An edge with a NaN height is never
@@ -165,10 +160,10 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
                 if (known < 2)
                     continue;
                 const int first = search.firstAtOrAbove(low);
-                if (first == int(cuts) || heights[size_t(first)] > high)
+                if (first == int(planes) || heights[size_t(first)] > high)
                     continue;
                 int last = first;
-                while (size_t(last) + 1 < cuts && heights[size_t(last) + 1] <= high)
+                while (size_t(last) + 1 < planes && heights[size_t(last) + 1] <= high)
                     ++last;
                 mine.push_back({int(t), first, last});
             }
@@ -179,7 +174,7 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
     if (!found)
         return false;
     // Spans by first plane, in vector order within each plane.
-    std::vector<int> start(cuts + 1, 0);
+    std::vector<int> start(planes + 1, 0);
     qint64 crossings = 0;
     for (const std::vector<Span> &part : spanned) {
         for (const Span &s : part) {
@@ -190,9 +185,9 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
     // A crossing leaves a segment in its slice: its ends, about one point, their search and
     // the contour's indices.
     needed += crossings * 64;
-    for (size_t i = 0; i < cuts; ++i)
+    for (size_t i = 0; i < planes; ++i)
         start[i + 1] += start[i];
-    std::vector<Span> byFirst(static_cast<size_t>(start[cuts]));
+    std::vector<Span> byFirst(static_cast<size_t>(start[planes]));
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
         for (std::vector<Span> &part : spanned) {
@@ -204,7 +199,7 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
     // Each thread sweeps a run of planes from the bottom up, keeping the triangles that
     // cross the current plane in vector order: every slice then gets its segments in
     // triangle order, and is filled in one go while its points are in the cache.
-    const int parts = std::min(partCount(byFirst.size()), int(cuts));
+    const int parts = std::min(partCount(byFirst.size()), int(planes));
     // The active triangles carry their corners, so a sweep reads each facet once, not once
     // per plane.
     struct Crossing
@@ -218,7 +213,7 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
         return Crossing{s.triangle, s.last, readVector(facet + 12), readVector(facet + 24),
                         readVector(facet + 36)};
     };
-    return forEachPart(cuts, parts, [&](int, size_t begin, size_t end) {
+    return forEachPart(planes, parts, [&](int, size_t begin, size_t end) {
         std::vector<Crossing> active, next;
         std::vector<QVector3D> ends;
         std::vector<Span> earlier;
@@ -255,7 +250,7 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
                     ends.push_back(q);
                 }
             }
-            SliceStl &slice = *m_slices[sliceOf[i]];
+            SliceStl &slice = *m_slices[i];
             slice.addSegments(ends);
             slice.buildContours();
         }

@@ -78,12 +78,6 @@ inline std::vector<Slice> slice(const fixtures::Mesh &mesh, float minimumZ, floa
         const float maxBC = qMax(b.z(), c.z()), minBC = qMin(b.z(), c.z());
         float z = minimumZ + 0.5f * step;
         for (int i = 0; i < count; ++i) {
-            const float below = z;
-            if (i > 0)
-                z = z + step;
-            // A plane at the height of the one below it cuts nothing.
-            if (i > 0 && z == below)
-                continue;
             QVector3D pAB, pAC, pBC;
             const bool hitAB = z <= maxAB && z >= minAB;
             if (hitAB)
@@ -100,6 +94,7 @@ inline std::vector<Slice> slice(const fixtures::Mesh &mesh, float minimumZ, floa
                 addSegment(slices[size_t(i)], pAB, pBC);
             else if (hitAC && hitBC)
                 addSegment(slices[size_t(i)], pAC, pBC);
+            z = z + step;
         }
     }
     for (Slice &s : slices)

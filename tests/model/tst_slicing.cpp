@@ -7,6 +7,26 @@
 
 Q_DECLARE_METATYPE(fixtures::Mesh)
 
+namespace {
+
+// A grid of side by side squares of two triangles each, their corners alternating between two
+// heights.
+fixtures::Mesh grid(int side, float low, float high)
+{
+    fixtures::Mesh mesh;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const QVector3D a(float(x), float(y), low), b(float(x + 1), float(y), high),
+                c(float(x + 1), float(y + 1), low), d(float(x), float(y + 1), high);
+            mesh.push_back(fixtures::facet(a, b, c));
+            mesh.push_back(fixtures::facet(a, c, d));
+        }
+    }
+    return mesh;
+}
+
+} // namespace
+
 class TestSlicing : public QObject
 {
     Q_OBJECT
@@ -40,13 +60,16 @@ private slots:
             << fixtures::subdivide(fixtures::cube()) << 3;
         QTest::newRow("awkward, 4") << fixtures::awkward() << 4;
         QTest::newRow("awkward, 50") << fixtures::awkward() << 50;
-        QTest::newRow("flat") << fixtures::Mesh{fixtures::facet(QVector3D(0, 0, 1),
-                                                                QVector3D(1, 0, 1),
-                                                                QVector3D(0, 1, 1)),
-                                                fixtures::facet(QVector3D(1, 0, 1),
-                                                                QVector3D(1, 1, 1),
-                                                                QVector3D(0, 1, 1))}
-                              << 5;
+        const fixtures::Facet flatFacet =
+            fixtures::facet(QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1));
+        QTest::newRow("flat facet") << fixtures::Mesh{flatFacet} << 50;
+        QTest::newRow("flat square")
+            << fixtures::Mesh{flatFacet, fixtures::facet(QVector3D(1, 0, 1), QVector3D(1, 1, 1),
+                                                         QVector3D(0, 1, 1))}
+            << 5;
+        QTest::newRow("flat grid at zero") << grid(10, 0.0f, 0.0f) << 7;
+        QTest::newRow("one step of a float high, planes at one height")
+            << grid(10, 1000.0f, std::nextafter(1000.0f, 2000.0f)) << 50;
         QTest::newRow("huge") << fixtures::Mesh{{QVector3D(0, 0, 1), QVector3D(0, 0, -1e30f),
                                                  QVector3D(1e30f, 0, 1e30f),
                                                  QVector3D(0, 1e30f, 0)}}
@@ -75,53 +98,21 @@ private slots:
         }
     }
 
-    void flatModelGetsFreshPoints()
+    // Every plane of a flat model lies at its height and meets every edge at both ends;
+    // the ends are not finite, match no other point, and each cut is a contour of its own.
+    void flatModelIsCutByEveryPlane()
     {
         FileStl model;
         QVERIFY(loadMesh(
             model, {fixtures::facet(QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1))}));
-        const SliceStl &slice = *model.slices()[0];
-        QCOMPARE(int(slice.points().size()), 2);
-        QVERIFY(std::isnan(slice.points()[0].x()));
-        QCOMPARE(slice.points()[0].z(), 1.0f);
-    }
-
-    // Planes that fall at one height, as all of a flat model's do, cut it once: the first of
-    // them holds the cut and the others stay empty, however many triangles there are.
-    void coincidentPlanesCutOnce_data()
-    {
-        QTest::addColumn<float>("low");
-        QTest::addColumn<float>("high");
-        QTest::addColumn<int>("count");
-        QTest::newRow("flat") << 3.0f << 3.0f << 50;
-        QTest::newRow("flat at zero") << 0.0f << 0.0f << 7;
-        QTest::newRow("one step of a float apart")
-            << 1000.0f << std::nextafter(1000.0f, 2000.0f) << 50;
-    }
-    void coincidentPlanesCutOnce()
-    {
-        QFETCH(float, low);
-        QFETCH(float, high);
-        QFETCH(int, count);
-        const int side = 30;
-        fixtures::Mesh grid;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const QVector3D a(float(x), float(y), low), b(float(x + 1), float(y), high),
-                    c(float(x + 1), float(y + 1), low), d(float(x), float(y + 1), high);
-                grid.push_back(fixtures::facet(a, b, c));
-                grid.push_back(fixtures::facet(a, c, d));
-            }
+        QCOMPARE(model.sliceCount(), 50);
+        for (const auto &slice : model.slices()) {
+            QCOMPARE(int(slice->points().size()), 2);
+            QVERIFY(std::isnan(slice->points()[0].x()));
+            QCOMPARE(slice->points()[0].z(), 1.0f);
+            QCOMPARE(int(slice->contours().size()), 1);
+            QCOMPARE(slice->contours()[0]->indices(), (std::vector<int>{0, 1}));
         }
-        FileStl model;
-        QVERIFY(loadMesh(model, grid));
-        QVERIFY(model.slice(count).endsWith(" s"));
-        QCOMPARE(model.sliceCount(), count);
-        const size_t first = model.slices()[0]->points().size();
-        QVERIFY(first > 0);
-        QVERIFY(first <= grid.size() * 2);
-        for (int i = 1; i < count; ++i)
-            QCOMPARE(model.slices()[size_t(i)]->points().size(), size_t(0));
     }
 
     // Vertex 1 on the plane with the others on either side: the first rule joins vertex 1 to
