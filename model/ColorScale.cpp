@@ -81,16 +81,14 @@ std::pair<QString, Stops> scaleDefinition(int index)
 
 } // namespace
 
-ColorScale::ColorScale(int index) : m_gradient(0, 0, 1, 0)
+ColorScale::ColorScale(int index)
 {
     const auto definition = scaleDefinition(index);
     m_name = definition.first;
-    for (const auto &stop : definition.second)
-        m_gradient.setColorAt(stop.first, stop.second);
-    // The gradient keeps its stops sorted; take them back from it so both agree.
-    for (const QGradientStop &stop : m_gradient.stops()) {
-        m_stops.push_back(
-            {float(stop.first), stop.second.red(), stop.second.green(), stop.second.blue()});
+    // The definitions list their stops in order.
+    for (const auto &stop : definition.second) {
+        m_stops.push_back({stop.first, float(stop.first), stop.second.red(), stop.second.green(),
+                           stop.second.blue()});
     }
 }
 
@@ -120,8 +118,8 @@ QRgb ColorScale::rgbAt(float t) const
 
 QLinearGradient ColorScale::gradientFor(const QRect &rect) const
 {
-    QLinearGradient gradient(m_gradient);
-    gradient.setStart(rect.left(), rect.top());
-    gradient.setFinalStop(rect.right(), rect.bottom());
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    for (const Stop &stop : m_stops)
+        gradient.setColorAt(stop.exact, QColor(stop.red, stop.green, stop.blue));
     return gradient;
 }

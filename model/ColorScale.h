@@ -6,7 +6,9 @@
 #include <QString>
 #include <vector>
 
-// A named linear gradient that turns a value between 0 and 1 into a colour.
+// A named linear gradient that turns a value between 0 and 1 into a colour. Its stops are kept
+// in a container of our own and a QLinearGradient is made only to be drawn: every model holds
+// the scales, and QtGui, built without exceptions, does not look at an allocation that failed.
 class ColorScale
 {
 public:
@@ -25,6 +27,8 @@ public:
 private:
     struct Stop
     {
+        // Where the gradient puts the stop; colouring compares in single precision.
+        double exact;
         float position;
         int red;
         int green;
@@ -32,8 +36,6 @@ private:
     };
 
     QString m_name;
-    QLinearGradient m_gradient;
-    // The gradient's stops in the form colorAt needs, so colouring millions of vertices
-    // neither copies the stop list nor converts colours on every call.
+    // In the form colorAt needs, so colouring millions of vertices converts no colours.
     std::vector<Stop> m_stops;
 };

@@ -1,6 +1,7 @@
 #include "../FifoProbe.h"
 #include "../MeshFormatFixture.h"
 #include "../model/ModelCompare.h"
+#include "AllocationSweep.h"
 #include "model/MeshCheck.h"
 
 #include <QJsonArray>
@@ -368,6 +369,47 @@ private slots:
         hindered.remove("timings");
         expected.remove("timings");
         QCOMPARE(hindered, expected);
+    }
+
+    // From Qt's start-up to its teardown, an allocation that fails (alone, or with every one
+    // after it) ends the run with the reason, exit status 1 and no JSON, or is made up for and
+    // changes no figure: never an abort or a crash, whichever thread, pass or kind of file it
+    // hits.
+    void allocationsThatFail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        // Facets enough for the passes to be split between threads.
+        QTest::newRow("STL") << "torus.stl" << fixtures::toStl(fixtures::torus(300, 200));
+        QTest::newRow("3MF") << "cube.3mf"
+                             << MeshFormatFixture::threeMf(MeshFormatFixture::triangleCube());
+    }
+    void allocationsThatFail()
+    {
+#ifdef CORVANA_ADDRESS_SANITIZER
+        QSKIP("the sanitizer's allocator cannot be replaced by a preloaded one");
+#endif
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString file = dir.filePath(name);
+        QVERIFY(writeBytes(file, bytes));
+        const QStringList arguments{file, "--slices", "20", "--smooth", "--check"};
+        QJsonObject plain = run(arguments).json;
+        plain.remove("timings");
+        const long made = allocationSweep::count(CORVANA_INFO_PATH, arguments);
+        QVERIFY(made > 0);
+        for (const QString &rule : allocationSweep::rules(1, made)) {
+            const allocationSweep::Run r = allocationSweep::run(CORVANA_INFO_PATH, arguments, rule);
+            const QByteArray seen = rule.toUtf8() + ": " + r.err;
+            if (r.finished && r.status == QProcess::NormalExit && r.exitCode == 0) {
+                QJsonObject json = QJsonDocument::fromJson(r.out).object();
+                json.remove("timings");
+                QVERIFY2(json == plain, seen.constData());
+            } else {
+                QVERIFY2(allocationSweep::saidNotEnoughMemory(r), seen.constData());
+                QVERIFY2(r.out.isEmpty(), seen.constData());
+            }
+        }
     }
 
     // Text from a file and file names are escaped in the JSON and in messages alike.

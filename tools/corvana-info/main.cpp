@@ -1,6 +1,7 @@
 // Loads STL files with the model library, optionally transforms, slices, smooths, renames and
 // saves them, and prints what the model computed as JSON.
 
+#include "tools/common/OutOfMemory.h"
 #include "tools/corvana-info/InfoCommandLine.h"
 #include "tools/corvana-info/InfoReport.h"
 
@@ -104,6 +105,7 @@ bool isStandardOutput(const QByteArray &localName)
 
 int main(int argc, char *argv[])
 {
+    exitOnOutOfMemory("corvana-info");
     holdIfClosed(STDIN_FILENO);
     standardOutputClosed = holdIfClosed(STDOUT_FILENO);
     holdIfClosed(STDERR_FILENO);
