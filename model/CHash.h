@@ -44,6 +44,9 @@ public:
     [[nodiscard]] bool writeLocal(const QByteArray &localName, QString *error = nullptr) const;
 
 protected:
+    // Builds the image a load of another kind parses.
+    friend class MeshImport;
+
     // A load builds its model aside and moves it in only when nothing failed.
     CHash(CHash &&) = default;
     CHash &operator=(CHash &&) = default;

@@ -1,5 +1,6 @@
 #include "model/FileStl.h"
 #include "model/LargePages.h"
+#include "model/MeshImport.h"
 #include "model/PointExtent.h"
 #include "model/StlLayout.h"
 #include "model/TextEscape.h"
@@ -75,11 +76,10 @@ bool FileStl::loadLocal(const QByteArray &localName, QString *error, Progress *p
     const QString fileName = QFile::decodeName(localName);
     const FileKind kind = fileKindOf(fileName);
     if (kind != FileKind::Stl) {
-        QString unit;
-        if (importMesh(localName, kind, image, unit, error, progress) &&
-            parse(image, fileName, error, progress, true)) {
+        MeshImport import(localName, kind);
+        if (import.read(image, error, progress) && parse(image, fileName, error, progress, true)) {
             m_kind = kind;
-            m_unit = unit;
+            m_unit = import.unit();
             return true;
         }
         if (progress)

@@ -194,7 +194,7 @@ public:
 private:
     // Turns image into the binary layout (importing ASCII text), builds its triangles and
     // makes both current; nothing changes on failure, running out of memory included.
-    // An image importMesh built is binary whatever its bytes look like. readExtent, if given,
+    // An image MeshImport built is binary whatever its bytes look like. readExtent, if given,
     // watched the image being read.
     [[nodiscard]] bool parse(Image &image, const QString &fileName, QString *error,
                              Progress *progress = nullptr, bool imported = false,
@@ -203,10 +203,6 @@ private:
     [[nodiscard]] bool parseInto(FileStl &next, Image &image, const QString &fileName,
                                  QString *error, Progress *progress, qint64 &needed, bool imported,
                                  ReadExtent *readExtent) const;
-    // Runs corvana-reader on a file of another kind and builds the binary image of the
-    // triangles it sends; unit gets the file's unit.
-    [[nodiscard]] static bool importMesh(const QByteArray &localName, FileKind kind, Image &image,
-                                         QString &unit, QString *error, Progress *progress);
     // A revision no model of this process had before.
     static quint64 nextRevision();
     // Brings every derived value up to date after the geometry changed; extent, if given, is

@@ -102,6 +102,21 @@ QVector<StlFixture::Facet> ramp(int n)
     return facets;
 }
 
+// The same ramp as an indexed mesh of quads, for the kinds corvana-reader reads.
+MeshFormatFixture::Mesh rampMesh(int n)
+{
+    MeshFormatFixture::Mesh m;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            m.vertices << QVector3D(x, y, 0.1f * x);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x;
+            m.faces << QVector<int>{a, a + 1, a + n + 2, a + n + 1};
+        }
+    return m;
+}
+
 } // namespace
 
 class TestThumbnailer : public QObject
@@ -447,6 +462,31 @@ private slots:
         QCOMPARE(QFile::exists(output), exitCode == 0);
         if (exitCode != 0)
             QVERIFY2(r.err.contains("Not enough memory"), r.err.constData());
+    }
+
+    // corvana-reader, which reads the other kinds, inherits the limit; when it runs out, the
+    // message gives the memory it had, not the machine's. The limit leaves room for the reader
+    // to start; a million triangles of OBJ need half as much again.
+    void readerMemoryLimit()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's shadow memory does not fit a data limit");
+#endif
+        const qint64 memoryKiB = 96 * 1024;
+        const QString input = path("ramp.obj");
+        QVERIFY(writeBytes(input, MeshFormatFixture::obj(rampMesh(700))));
+        const QString output = path("reader-limited.png");
+        const Run r =
+            run({"-s", "64", input, output}, QStringLiteral("ulimit -d %1").arg(memoryKiB));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFile::exists(output));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^corvana-thumbnailer: Not enough memory to load "
+                                              "\".*\": it needs about ([0-9]+) MB\\.\n$"))
+                .match(QString::fromUtf8(r.err));
+        QVERIFY2(match.hasMatch(), r.err.constData());
+        // Whole megabytes, rounded up as every such message rounds them.
+        QCOMPARE(match.captured(1).toLongLong(), (memoryKiB * 1024 + 999999) / 1000000);
     }
 
     void wrongUsage_data()

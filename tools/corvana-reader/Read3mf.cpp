@@ -1,4 +1,5 @@
 #include "MeshOutput.h"
+#include "model/ReaderProtocol.h"
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 #include <expat.h>
@@ -103,7 +104,8 @@ bool addObject(PLib3MFModelObjectResource *object, const Transform &transform, i
             return false;
         }
         const size_t first = out.coordinates.size();
-        out.coordinates.resize(first + size_t(triangleCount) * 9);
+        out.coordinates.resize(first +
+                               size_t(triangleCount) * ReaderProtocol::coordinatesPerTriangle);
         float *p = out.coordinates.data() + first;
         for (const MODELMESHTRIANGLE &t : triangles)
             for (DWORD index : t.m_nIndices) {

@@ -1,4 +1,5 @@
 #include "MeshOutput.h"
+#include "model/ReaderProtocol.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -206,6 +207,7 @@ bool readAssimp(const char *fileName, MeshOutput &out, std::string &error)
             error = "its polygons cannot be split into triangles";
         return false;
     }
-    out.coordinates.reserve(countFaces(*scene, *scene->mRootNode) * 9);
+    out.coordinates.reserve(countFaces(*scene, *scene->mRootNode) *
+                            ReaderProtocol::coordinatesPerTriangle);
     return addNode(*scene, *scene->mRootNode, aiMatrix4x4(), out, error);
 }

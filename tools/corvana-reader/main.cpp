@@ -2,14 +2,14 @@
 // output. Corvana and corvana-info run it as a separate process, so that a library that
 // crashes, hangs or runs out of memory on a hostile file takes down only this process.
 //
-// Usage: corvana-reader KIND FILE, KIND one of 3mf, obj, ply, off. Writes "CVRM", the unit's
-// length as a little-endian 32-bit number and its text, the triangle count as a little-endian
-// 64-bit number, then nine little-endian floats per triangle. Exits 1 with a message on
-// standard error when the file is refused, 2 when memory runs out. CORVANA_READER_PARENT in the
-// environment names the process that runs it; the reader ends when that process does.
+// Usage: corvana-reader KIND FILE, KIND one of 3mf, obj, ply, off. What it writes and how it
+// ends are model/ReaderProtocol.h's. The process named in the environment by
+// ReaderProtocol::parentVariable runs it; the reader ends when that process does.
 
 #include "MeshOutput.h"
+#include "model/ReaderProtocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -33,8 +33,8 @@ extern "C" const char *__asan_default_options()
 
 namespace {
 
-const int exitRefused = 1;
-const int exitMemory = 2;
+using ReaderProtocol::exitOutOfMemory;
+using ReaderProtocol::exitRefused;
 
 // A zip or entity bomb, or a file that asks for more than the machine has, must fail here
 // rather than push the machine into swap; a loop without end must end.
@@ -64,7 +64,7 @@ void limitResources(const char *fileName)
 bool parentAlive()
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const char *parent = std::getenv("CORVANA_READER_PARENT");
+    const char *parent = std::getenv(ReaderProtocol::parentVariable);
     return !parent || std::atoll(parent) == getppid();
 }
 
@@ -87,6 +87,25 @@ int refuse(const std::string &message)
     return exitRefused;
 }
 
+// The memory this process may take, which a file it ran out on needed at least: the least of
+// the limits on its address space and its data (a thumbnailer sets that) and the machine's.
+uint64_t memoryLimit()
+{
+    uint64_t bytes = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit;
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            bytes = std::min<uint64_t>(bytes, limit.rlim_cur);
+    }
+    return bytes;
+}
+
+int outOfMemory()
+{
+    std::fprintf(stderr, "%s\n", ReaderProtocol::memoryLine(memoryLimit()).c_str());
+    return exitOutOfMemory;
+}
+
 int run(const char *kind, const char *fileName)
 {
     MeshOutput out;
@@ -106,10 +125,10 @@ int run(const char *kind, const char *fileName)
         return refuse(std::string("unknown kind ") + kind);
     // Libraries that catch every exception report the one of memory as its name.
     if (error.find("bad_alloc") != std::string::npos)
-        return exitMemory;
+        return outOfMemory();
     if (!read)
         return refuse(error);
-    const uint64_t count = out.coordinates.size() / 9;
+    const uint64_t count = out.coordinates.size() / ReaderProtocol::coordinatesPerTriangle;
     if (count == 0)
         return refuse("it holds no triangles");
     if (faces >= 0 && count < uint64_t(faces))
@@ -118,8 +137,9 @@ int run(const char *kind, const char *fileName)
     for (float c : out.coordinates)
         if (!std::isfinite(c))
             return refuse("it holds a vertex whose coordinates are not finite numbers");
-    if (!put("CVRM", 4) || !putLittleEndian(uint32_t(out.unit.size())) ||
-        !put(out.unit.data(), out.unit.size()) || !putLittleEndian(count))
+    if (!put(ReaderProtocol::magic, ReaderProtocol::magicBytes) ||
+        !putLittleEndian(uint32_t(out.unit.size())) || !put(out.unit.data(), out.unit.size()) ||
+        !putLittleEndian(count))
         return exitRefused;
     static_assert(sizeof(float) == 4, "floats are written as 32 bits");
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -151,7 +171,7 @@ int main(int argc, char *argv[])
     try {
         return run(argv[1], argv[2]);
     } catch (const std::bad_alloc &) {
-        return exitMemory;
+        return outOfMemory();
     } catch (const std::exception &e) {
         return refuse(e.what());
     }

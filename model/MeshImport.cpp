@@ -1,5 +1,7 @@
+#include "model/MeshImport.h"
 #include "model/FileCheck.h"
 #include "model/FileStl.h"
+#include "model/ReaderProtocol.h"
 #include "model/StlLayout.h"
 #include "model/TextEscape.h"
 
@@ -26,10 +28,7 @@ namespace {
 using StlLayout::facetBytes;
 using StlLayout::firstFacet;
 
-const qint64 bytesPerTriangle = 36;
-// How the reader ends: refused with a message, or out of memory.
-const int exitRefused = 1;
-const int exitMemory = 2;
+using ReaderProtocol::triangleBytes;
 
 QString shown(const QString &fileName)
 {
@@ -54,12 +53,6 @@ QString readerProgram()
     if (dir.startsWith(build + QLatin1Char('/')))
         return QStringLiteral(CORVANA_READER_BUILT);
     return installed;
-}
-
-// The memory the reader may take, which is what a file it ran out on needed at least.
-qint64 readerMemory()
-{
-    return qint64(sysconf(_SC_PHYS_PAGES)) / 4 * 3 * qint64(sysconf(_SC_PAGESIZE));
 }
 
 class Descriptor
@@ -87,15 +80,50 @@ struct Stream
     qint64 received = 0;
 };
 
+QString cannotLoad(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Cannot load \"%1\": %2.").arg(shown(fileName), reason);
+}
+
+// What a load that ran out of memory was doing, for notEnoughMemory.
+QString loading(const QString &fileName)
+{
+    return QStringLiteral("load \"%1\"").arg(shown(fileName));
+}
+
+// The message for a reader that ended without a whole model, from its status and the first
+// line it wrote on standard error.
+QString failure(FileKind kind, const QString &fileName, int status, const QByteArray &messages)
+{
+    const QByteArray line = messages.left(messages.indexOf('\n'));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == ReaderProtocol::exitOutOfMemory)
+        return FileStl::notEnoughMemory(loading(fileName),
+                                        ReaderProtocol::memoryOf(line.trimmed().toStdString()));
+    QString reason;
+    if (WIFSIGNALED(status)) {
+        reason = QStringLiteral("the %1 reader stopped on it: %2")
+                     .arg(kindLabel(kind), QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == ReaderProtocol::exitRefused) {
+        reason = escapeText(QString::fromUtf8(line).trimmed())
+                     .remove(QRegularExpression(QStringLiteral("[.\\s]+$")));
+        if (reason.isEmpty())
+            reason = QStringLiteral("it is not a %1 file").arg(kindLabel(kind));
+    } else {
+        reason = QStringLiteral("the %1 reader gave no model").arg(kindLabel(kind));
+    }
+    return cannotLoad(fileName, reason);
+}
+
 } // namespace
 
-bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &image, QString &unit,
-                         QString *error, Progress *progress)
+bool MeshImport::read(CHash::Image &image, QString *error, Progress *progress)
 {
+    const QByteArray &localName = m_localName;
+    const FileKind kind = m_kind;
     const QString fileName = QFile::decodeName(localName);
     auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("Cannot load \"%1\": %2.").arg(shown(fileName), reason);
+            *error = cannotLoad(fileName, reason);
         return false;
     };
     QString reason;
@@ -134,12 +162,13 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
     QByteArray tunables = QByteArray("GLIBC_TUNABLES=") + readerMallocTunables;
     // The reader ends with this process. Its parent-death signal comes when the thread that
     // starts it ends, which is never before this function has waited for it.
-    const QByteArray parent = "CORVANA_READER_PARENT=" + QByteArray::number(qint64(::getpid()));
+    const QByteArray parentName(ReaderProtocol::parentVariable);
+    const QByteArray parent = parentName + '=' + QByteArray::number(qint64(::getpid()));
     std::vector<char *> environment;
     for (char **variable = environ; *variable; ++variable) {
         if (std::strncmp(*variable, "GLIBC_TUNABLES=", 15) == 0)
             tunables += ':' + QByteArray(*variable + 15);
-        else if (std::strncmp(*variable, "CORVANA_READER_PARENT=", 22) != 0)
+        else if (!QByteArray(*variable).startsWith(parentName + '='))
             environment.push_back(*variable);
     }
     environment.push_back(const_cast<char *>(tunables.constData()));
@@ -197,17 +226,21 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
             stream.head.append(p, used);
             p += used;
             const QByteArray &h = stream.head;
-            if (h.size() < 8)
+            const int unitAt = ReaderProtocol::magicBytes + 4;
+            if (h.size() < unitAt)
                 continue;
-            const qint64 unitBytes = qFromLittleEndian<quint32>(h.constData() + 4);
-            if (!h.startsWith("CVRM") || unitBytes > 256) {
+            const quint32 unitBytes =
+                qFromLittleEndian<quint32>(h.constData() + ReaderProtocol::magicBytes);
+            if (!h.startsWith(ReaderProtocol::magic) ||
+                unitBytes > ReaderProtocol::maximumUnitBytes) {
                 stopped = true;
                 break;
             }
-            if (h.size() < 16 + unitBytes)
+            const qint64 headBytes = ReaderProtocol::headBytes(unitBytes);
+            if (h.size() < headBytes)
                 continue;
-            stream.unit = QString::fromUtf8(h.constData() + 8, int(unitBytes));
-            stream.count = qint64(qFromLittleEndian<quint64>(h.constData() + 8 + unitBytes));
+            stream.unit = QString::fromUtf8(h.constData() + unitAt, int(unitBytes));
+            stream.count = qint64(qFromLittleEndian<quint64>(h.constData() + unitAt + unitBytes));
             if (stream.count > INT_MAX) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, nullptr, 0);
@@ -217,22 +250,22 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
                                 .arg(INT_MAX));
             }
             needed = StlLayout::fileSize(stream.count) * 2;
-            image.bytes = allocate(StlLayout::fileSize(stream.count));
+            image.bytes = CHash::allocate(StlLayout::fileSize(stream.count));
             if (!image.bytes) {
                 outOfMemory = true;
                 break;
             }
             image.size = StlLayout::fileSize(stream.count);
             vertices = image.bytes.get();
-            p = h.constData() + 16 + unitBytes;
+            p = h.constData() + headBytes;
             end = h.constData() + h.size();
         }
         // Nine floats a triangle go where the binary layout keeps its three vertices.
-        const qint64 total = stream.count * bytesPerTriangle;
+        const qint64 total = stream.count * triangleBytes;
         while (p < end && stream.received < total) {
-            const qint64 triangle = stream.received / bytesPerTriangle;
-            const qint64 within = stream.received % bytesPerTriangle;
-            const qint64 take = qMin<qint64>(end - p, bytesPerTriangle - within);
+            const qint64 triangle = stream.received / triangleBytes;
+            const qint64 within = stream.received % triangleBytes;
+            const qint64 take = qMin<qint64>(end - p, triangleBytes - within);
             std::memcpy(vertices + firstFacet + triangle * facetBytes + 12 + within, p,
                         size_t(take));
             p += take;
@@ -250,7 +283,7 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
     }
     if (outOfMemory) {
         if (error)
-            *error = notEnoughMemory(QStringLiteral("load \"%1\"").arg(shown(fileName)), needed);
+            *error = FileStl::notEnoughMemory(loading(fileName), needed);
         return false;
     }
     if (stopped && progress && progress->isStopped()) {
@@ -259,24 +292,12 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
                          .arg(QDir::toNativeSeparators(fileName));
         return false;
     }
-    const QString message =
-        escapeText(QString::fromUtf8(messages).section(QLatin1Char('\n'), 0, 0).trimmed())
-            .remove(QRegularExpression(QStringLiteral("[.\\s]+$")));
-    if (WIFSIGNALED(status))
-        return fail(QStringLiteral("the %1 reader stopped on it: %2")
-                        .arg(kindLabel(kind), QString::fromLocal8Bit(strsignal(WTERMSIG(status)))));
-    if (WIFEXITED(status) && WEXITSTATUS(status) == exitMemory) {
+    if (stopped || !WIFEXITED(status) || WEXITSTATUS(status) != ReaderProtocol::exitRead ||
+        stream.count < 0 || stream.received != stream.count * triangleBytes) {
         if (error)
-            *error =
-                notEnoughMemory(QStringLiteral("load \"%1\"").arg(shown(fileName)), readerMemory());
+            *error = failure(kind, fileName, status, messages);
         return false;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == exitRefused)
-        return fail(message.isEmpty() ? QStringLiteral("it is not a %1 file").arg(kindLabel(kind))
-                                      : message);
-    if (stopped || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || stream.count < 0 ||
-        stream.received != stream.count * bytesPerTriangle)
-        return fail(QStringLiteral("the %1 reader gave no model").arg(kindLabel(kind)));
 
     unsigned char *bytes = image.bytes.get();
     std::memset(bytes, ' ', StlLayout::headerBytes);
@@ -289,6 +310,6 @@ bool FileStl::importMesh(const QByteArray &localName, FileKind kind, Image &imag
         facet[StlLayout::attributeOffset] = 0;
         facet[StlLayout::attributeOffset + 1] = 0;
     }
-    unit = stream.unit;
+    m_unit = stream.unit;
     return true;
 }
