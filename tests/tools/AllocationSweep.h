@@ -51,7 +51,8 @@ inline long count(const QString &program, const QStringList &arguments)
 }
 
 // Rules for allocations first to last: the N-th alone and every one from the N-th on at points
-// spread evenly, and each of the last few alone, where the output is made.
+// spread evenly; in the last tenth, where the output is made, pairs of neighbours alone (a loop
+// may allocate twice a round and fail on one of the two only); and each of the last few alone.
 inline QStringList rules(long first, long last)
 {
     QStringList list;
@@ -59,6 +60,11 @@ inline QStringList rules(long first, long last)
     for (int i = 0; i < points; ++i) {
         const long n = first + (last - first) * i / (points - 1);
         list << QStringLiteral("%1:1").arg(n) << QString::number(n);
+    }
+    const long tail = (last - first) / 10;
+    for (int i = 0; i < points / 2; ++i) {
+        const long n = last - tail + tail * i / (points / 2);
+        list << QStringLiteral("%1:1").arg(n) << QStringLiteral("%1:1").arg(n + 1);
     }
     for (long n = qMax(first, last - 15); n <= last; ++n)
         list << QStringLiteral("%1:1").arg(n);

@@ -4,6 +4,7 @@
 #include "../FifoProbe.h"
 #include "../MeshFormatFixture.h"
 #include "../StlFixture.h"
+#include "AllocationSweep.h"
 
 #include <QImage>
 #include <QProcess>
@@ -487,6 +488,51 @@ private slots:
         QVERIFY2(match.hasMatch(), r.err.constData());
         // Whole megabytes, rounded up as every such message rounds them.
         QCOMPARE(match.captured(1).toLongLong(), (memoryKiB * 1024 + 999999) / 1000000);
+    }
+
+    // From Qt's start-up to its teardown, an allocation that fails (alone, or with every one
+    // after it) ends the run with the reason, exit status 1 and no picture, or is made up for
+    // and changes no pixel: never an abort or a crash, whether it hits the load, the drawing
+    // or the PNG's encoding.
+    void allocationsThatFail_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        // Facets enough for the drawing to be split between threads.
+        StlFixture::Binary stl;
+        stl.facets = ramp(200);
+        QTest::newRow("STL") << "sweep.stl" << stl.bytes();
+        QTest::newRow("3MF") << "sweep.3mf"
+                             << MeshFormatFixture::threeMf(MeshFormatFixture::triangleCube());
+    }
+    void allocationsThatFail()
+    {
+#ifdef CORVANA_ADDRESS_SANITIZER
+        QSKIP("the sanitizer's allocator cannot be replaced by a preloaded one");
+#endif
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString input = path(name);
+        QVERIFY(writeBytes(input, bytes));
+        const QString output = path("sweep.png");
+        const QStringList arguments{"-s", "64", input, output};
+        const QImage plain = thumbnail(input, 64, "sweep.png");
+        QVERIFY(!plain.isNull());
+        const long made = allocationSweep::count(CORVANA_THUMBNAILER_PATH, arguments);
+        QVERIFY(made > 0);
+        for (const QString &rule : allocationSweep::rules(1, made)) {
+            QVERIFY(!QFile::exists(output) || QFile::remove(output));
+            const allocationSweep::Run r =
+                allocationSweep::run(CORVANA_THUMBNAILER_PATH, arguments, rule);
+            const QByteArray seen = rule.toUtf8() + ": " + r.err;
+            if (r.finished && r.status == QProcess::NormalExit && r.exitCode == 0) {
+                QVERIFY2(QImage(output).convertToFormat(QImage::Format_ARGB32) == plain,
+                         seen.constData());
+            } else {
+                QVERIFY2(allocationSweep::saidNotEnoughMemory(r), seen.constData());
+                QVERIFY2(!QFile::exists(output), seen.constData());
+            }
+        }
     }
 
     void wrongUsage_data()

@@ -151,10 +151,12 @@ public:
                            });
     }
 
-    // Each pixel the mean of its samples, premultiplied by the share of them the model covers.
+    // Each pixel the mean of the samples the model covers, as opaque as the share of them it
+    // covers. Not premultiplied: the PNG writer converts a copy of each line of a premultiplied
+    // picture and never looks whether that copy could be made.
     QImage resolve() const
     {
-        QImage image(frame.pixels, QImage::Format_ARGB32_Premultiplied);
+        QImage image(frame.pixels, QImage::Format_ARGB32);
         if (image.isNull())
             return image;
         uchar *bits = image.bits();
@@ -187,8 +189,13 @@ private:
                     sum[3] += 255;
                 }
             const int n = grid * grid;
-            line[x] = qRgba((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n,
-                            (sum[3] + n / 2) / n);
+            const int covered = sum[3] / 255;
+            if (covered == 0) {
+                line[x] = 0;
+                continue;
+            }
+            line[x] = qRgba((sum[0] + covered / 2) / covered, (sum[1] + covered / 2) / covered,
+                            (sum[2] + covered / 2) / covered, (sum[3] + n / 2) / n);
         }
     }
 
@@ -326,8 +333,9 @@ bool saveThumbnail(const QImage &image, const QByteArray &localName, QString *er
     // zlib's second level: a third of the default's time for a file a tenth larger, which a
     // file manager's cache of small pictures hardly feels.
     writer.setQuality(70);
+    // Into memory, a picture of a format it takes fails only where the encoder gets none.
     if (!writer.write(image)) {
-        *error = writer.errorString();
+        *error = QStringLiteral("not enough memory to encode the picture");
         return false;
     }
     return saveFile(

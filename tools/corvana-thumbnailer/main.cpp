@@ -4,6 +4,7 @@
 
 #include "model/FileStl.h"
 #include "model/TextEscape.h"
+#include "tools/common/OutOfMemory.h"
 #include "tools/corvana-thumbnailer/Thumbnail.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,7 @@ void limitMemory()
 
 int main(int argc, char *argv[])
 {
+    exitOnOutOfMemory("corvana-thumbnailer");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvana-thumbnailer"));
 
