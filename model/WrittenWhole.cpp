@@ -19,25 +19,6 @@ bool isTextByte(char c)
            c == '\v';
 }
 
-bool isBlankByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
-}
-
-// Whether the last line of text, past trailing blanks, begins with "endsolid".
-bool endsWithEndsolid(const QByteArray &tail)
-{
-    int end = tail.size();
-    while (end > 0 && isBlankByte(tail.at(end - 1)))
-        --end;
-    int begin = end;
-    while (begin > 0 && tail.at(begin - 1) != '\n' && tail.at(begin - 1) != '\r')
-        --begin;
-    while (begin < end && isBlankByte(tail.at(begin)))
-        ++begin;
-    return tail.mid(begin, 8).toLower() == "endsolid";
-}
-
 } // namespace
 
 bool writtenWhole(const QString &fileName, QString *reason)
@@ -53,15 +34,11 @@ bool writtenWhole(const QString &fileName, QString *reason)
         return false;
     }
     const QByteArray head = file.read(StlLayout::firstFacet);
-    // A binary file's count field nearly always holds a byte that text never does.
-    if (std::all_of(head.begin(), head.end(), isTextByte)) {
-        // Lines end far sooner than this; the rest only makes room for trailing blanks.
-        const qint64 tailBytes = 4096;
-        if (!file.seek(qMax<qint64>(0, size - tailBytes)) || endsWithEndsolid(file.read(tailBytes)))
-            return true;
-        *reason = QStringLiteral("it ends before \"endsolid\"");
-        return false;
-    }
+    // A binary file's count field nearly always holds a byte that text never does. Text
+    // gives no sign of its end that the loader asks for: a file still being written is told
+    // by its size and times, which the follower waits on to hold still.
+    if (std::all_of(head.begin(), head.end(), isTextByte))
+        return true;
     if (head.size() < StlLayout::firstFacet) {
         *reason = QStringLiteral("it ends inside its header");
         return false;

@@ -143,20 +143,26 @@ private slots:
         QTest::newRow("binary, one byte short")
             << false << binary.size() - 1 << "it ends after 11 of 12 facets";
 
+        // Text is read as the loader reads it when the file is opened; a cut the loader takes
+        // (after a facet, say) is read, with the facets before it. Size and times holding
+        // still keep a writer's half-written file out.
         const QByteArray text = asciiCube(3);
-        const QString noEnd = QStringLiteral("it ends before \"endsolid\"");
-        QTest::newRow("ascii, inside \"solid\"") << true << 3 << noEnd;
+        QTest::newRow("ascii, inside \"solid\"")
+            << true << 3 << "line 1: expected \"solid\", found \"sol\"";
         QTest::newRow("ascii, the first line alone")
-            << true << int(text.indexOf('\n') + 1) << noEnd;
-        QTest::newRow("ascii, inside a vertex") << true << int(text.indexOf("vertex") + 9) << noEnd;
-        QTest::newRow("ascii, after a facet") << true << int(text.indexOf("endfacet") + 9) << noEnd;
-        QTest::newRow("ascii, half of it") << true << int(text.size() / 2) << noEnd;
+            << true << int(text.indexOf('\n') + 1)
+            << "line 1: the file ends before any \"facet\" or \"endsolid\"";
+        QTest::newRow("ascii, inside a vertex")
+            << true << int(text.indexOf("vertex") + 9)
+            << "line 4: the file ends inside the facet begun on line 2";
+        QTest::newRow("ascii, after a facet") << true << int(text.indexOf("endfacet") + 9) << "";
+        QTest::newRow("ascii, half of it") << true << int(text.size() / 2) << "";
         QTest::newRow("ascii, inside \"endsolid\"")
-            << true << int(text.lastIndexOf("endsolid") + 5) << noEnd;
+            << true << int(text.lastIndexOf("endsolid") + 5) << "";
     }
 
     // A writer that stopped half-way leaves the model that was shown, says so in one line, and
-    // the next whole version is read.
+    // the next whole version is read; a version the loader takes is read as any other.
     void truncatedVersionsKeepTheLastGoodModel()
     {
         QFETCH(bool, ascii);
@@ -174,16 +180,23 @@ private slots:
         QVERIFY(StlFixture::writeFile(path, version(2)));
         QTRY_COMPARE(shown.size(), 2.0f);
         QVERIFY(StlFixture::writeFile(path, version(3).left(cut)));
-        QTRY_COMPARE(shown.messages.size(), 1);
-        QCOMPARE(shown.messages.constFirst(), couldNotBeRead(path) + reason + lastGoodModel);
-        QCOMPARE(shown.window.statusBar()->currentMessage(), shown.messages.constFirst());
-        QCOMPARE(shown.size(), 2.0f);
-        QCOMPARE(shown.model()->triangleCount(), 12);
+        const bool read = reason.isEmpty();
+        if (read) {
+            QTRY_COMPARE(shown.reads->count(), 2);
+            QCOMPARE(shown.model()->triangleCount(), int(version(3).left(cut).count("endfacet")));
+            QCOMPARE(shown.messages, QStringList());
+        } else {
+            QTRY_COMPARE(shown.messages.size(), 1);
+            QCOMPARE(shown.messages.constFirst(), couldNotBeRead(path) + reason + lastGoodModel);
+            QCOMPARE(shown.window.statusBar()->currentMessage(), shown.messages.constFirst());
+            QCOMPARE(shown.size(), 2.0f);
+            QCOMPARE(shown.model()->triangleCount(), 12);
+        }
 
         QVERIFY(StlFixture::writeFile(path, version(4)));
         QTRY_COMPARE(shown.size(), 4.0f);
-        QCOMPARE(shown.reads->count(), 2);
-        QCOMPARE(shown.messages.size(), 1);
+        QCOMPARE(shown.reads->count(), read ? 3 : 2);
+        QCOMPARE(shown.messages.size(), read ? 0 : 1);
         QCOMPARE(shown.window.statusBar()->currentMessage(), QString());
         QVERIFY(answers.seen.isEmpty());
     }
