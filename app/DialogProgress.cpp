@@ -5,9 +5,8 @@
 
 #include <QApplication>
 
-DialogProgress::DialogProgress(QtDialogManager *manager, const QString &text, int delayMilliseconds,
-                               bool modal)
-    : manager(manager), text(text), delay(delayMilliseconds), modal(modal)
+DialogProgress::DialogProgress(QtDialogManager *manager, const QString &text, int delayMilliseconds)
+    : manager(manager), text(text), delay(delayMilliseconds)
 {
     clock.start();
 }
@@ -20,7 +19,7 @@ DialogProgress::~DialogProgress()
 void DialogProgress::open()
 {
     opened = true;
-    manager->showDialogProgress(modal);
+    manager->showDialogProgress();
     dialog = manager->dialogProgress();
     // Under a wait cursor the user would not see that Cancel can be pressed.
     if (QApplication::overrideCursor()) {

@@ -18,10 +18,7 @@ class QtDialogProgress;
 class DialogProgress : public Progress
 {
 public:
-    // modal keeps the user out of the other windows, so nothing can change the model under
-    // the work.
-    DialogProgress(QtDialogManager *manager, const QString &text, int delayMilliseconds = 0,
-                   bool modal = false);
+    DialogProgress(QtDialogManager *manager, const QString &text, int delayMilliseconds = 0);
     ~DialogProgress() override;
     DialogProgress(const DialogProgress &) = delete;
     DialogProgress &operator=(const DialogProgress &) = delete;
@@ -43,7 +40,6 @@ private:
     QtDialogManager *manager;
     QString text;
     int delay;
-    bool modal;
     QElapsedTimer clock;
     // The dialog while this work holds it.
     QPointer<QtDialogProgress> dialog;

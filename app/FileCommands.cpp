@@ -197,7 +197,7 @@ void FileCommands::modelRead(bool ok, const QString &error)
     QvItemGLStl *item = view->item();
     const int sliceShown = item->sliceShown();
     const bool sliceColors = item->sliceColors();
-    item->showLoaded(std::move(loaded));
+    view->showLoaded(std::move(loaded));
     fileMenuManager->setFileName(loading.fileName);
     if (loading.reason == Reason::Open) {
         view->resetView();

@@ -41,7 +41,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fileMenuManager = std::make_unique<QtFileMenuManager>(this, this);
     dialogManager =
         std::make_unique<QtDialogManager>(widgetGLStl.get(), fileMenuManager.get(), this);
-    runner = std::make_unique<ModelRunner>(dialogManager.get(), nullptr);
+    runner = std::make_unique<ModelRunner>(dialogManager.get(), widgetGLStl.get(), nullptr);
     dialogManager->setRunner(runner.get());
     smoothing = new SmoothingRun(runner.get(), dialogManager.get(), this);
     fileCommands = new FileCommands(this, widgetGLStl.get(), fileMenuManager.get(),

@@ -34,7 +34,7 @@ bool ModelLoad::start(const QString &fileName, int delayMilliseconds, bool whole
     ModelRunner::Job job;
     job.text = tr("Reading %1").arg(QFileInfo(fileName).fileName());
     job.delayMilliseconds = delayMilliseconds;
-    job.modal = true;
+    job.keepsInputOut = true;
     job.stoppedByChange = false;
     job.share = readShare;
     job.work = [this, target, fileName, whole, slices](Progress &progress) {

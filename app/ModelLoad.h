@@ -12,8 +12,8 @@ class ModelRunner;
 // has got in the progress dialog, from the first byte read until the caller says the new model
 // is shown. The model read stays aside until the caller takes it, so a stop or a failure at
 // any point before that leaves the shown model as it was. While a load runs the windows take
-// no input but the progress dialog's, as under a modal dialog, also before that dialog opens;
-// Esc stops the load then too.
+// no input but the progress dialog's and the view's turning and zooming, also before that
+// dialog opens; Esc stops the load then too.
 class ModelLoad : public QObject
 {
     Q_OBJECT

@@ -58,8 +58,8 @@ private:
     bool textChanged = false;
 };
 
-ModelRunner::ModelRunner(QtDialogManager *dialogManager, QObject *parent)
-    : QObject(parent), dialogManager(dialogManager), pollTimer(new QTimer(this))
+ModelRunner::ModelRunner(QtDialogManager *dialogManager, QWidget *view, QObject *parent)
+    : QObject(parent), dialogManager(dialogManager), view(view), pollTimer(new QTimer(this))
 {
     // Often enough for the bar to move smoothly and Cancel to answer at once.
     pollTimer->setInterval(30);
@@ -91,14 +91,13 @@ bool ModelRunner::start(Job newJob, bool small)
         done(false);
         return true;
     }
-    if (job.modal) {
+    if (job.keepsInputOut) {
         qApp->installEventFilter(this);
-        // The window still repaints, but takes no clicks.
+        // The window still repaints and turns, but takes no commands.
         QApplication::setOverrideCursor(Qt::BusyCursor);
         filtering = true;
     }
-    progress =
-        std::make_unique<DialogProgress>(dialogManager, job.text, job.delayMilliseconds, job.modal);
+    progress = std::make_unique<DialogProgress>(dialogManager, job.text, job.delayMilliseconds);
     progress->setRunning(true);
     ThreadProgress *report = threadProgress.get();
     const auto work = job.work;
@@ -222,6 +221,12 @@ bool ModelRunner::eventFilter(QObject *watched, QEvent *event)
         return false;
     QWidget *dialog = dialogManager->dialogProgress();
     if (dialog && widget->window() == dialog)
+        return false;
+    // Turning and zooming read nothing but the shown model, which the run leaves alone.
+    const bool mouse =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+        event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel;
+    if (mouse && widget == view)
         return false;
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)

@@ -11,6 +11,7 @@ class DialogProgress;
 class Progress;
 class QThread;
 class QTimer;
+class QWidget;
 class QtDialogManager;
 
 // The one way long work on the model runs: opening, reloading, smoothing, the mesh check,
@@ -18,7 +19,8 @@ class QtDialogManager;
 // drawing; it reads the shown model, which nothing changes while it runs, and writes only into
 // what it set aside. Its result is taken on the window's thread in one step, once the work has
 // ended. One progress dialog shows every run, after the run's delay; Cancel, or Esc in it (in
-// any window during a modal run), stops the run at any stage, the taking of its result too.
+// any window during a run that keeps input out), stops the run at any stage, the taking of its
+// result too. The view answers the mouse during every run: it turns and zooms the model shown.
 //
 // The one gate: while a run is going, a command that would change or replace the model never
 // runs beside it. It is queued, and runs once the run has ended, in the order given. A run
@@ -37,9 +39,9 @@ public:
         QString text;
         // How long the work runs before the progress dialog opens, in milliseconds.
         int delayMilliseconds = 0;
-        // The windows take no input but the progress dialog's, as under a modal dialog, and
-        // Esc in any of them stops the run.
-        bool modal = false;
+        // The windows take no input but the progress dialog's and the view's mouse, and Esc in
+        // any of them stops the run.
+        bool keepsInputOut = false;
         // A queued command asks the run to stop.
         bool stoppedByChange = true;
         // The share of the bar the work fills; stages the caller sets after it fill the rest.
@@ -52,7 +54,8 @@ public:
         std::function<void(bool stopped)> done;
     };
 
-    ModelRunner(QtDialogManager *dialogManager, QObject *parent);
+    // view takes the mouse during every run.
+    ModelRunner(QtDialogManager *dialogManager, QWidget *view, QObject *parent);
     // Stops a run still going and waits for its thread; nothing queued runs any more.
     ~ModelRunner() override;
 
@@ -92,6 +95,7 @@ private:
     void runQueued();
 
     QtDialogManager *dialogManager;
+    QWidget *view;
     QTimer *pollTimer;
     Job job;
     bool running = false;

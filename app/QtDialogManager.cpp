@@ -56,20 +56,12 @@ void QtDialogManager::showDialogOptions()
     openDialog(dialogOptions, &QtDialogManager::slotDialogOptionsDestroyed);
 }
 
-void QtDialogManager::showDialogProgress(bool modal)
+void QtDialogManager::showDialogProgress()
 {
-    const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
-    if (dialogProgressOpen) {
-        // A window takes a new modality only while hidden.
-        if (dialogProgressOpen->windowModality() != modality) {
-            dialogProgressOpen->hide();
-            dialogProgressOpen->setWindowModality(modality);
-            dialogProgressOpen->show();
-        }
+    // Never modal: the view turns and zooms while any work runs.
+    if (dialogProgressOpen)
         return;
-    }
     dialogProgressOpen = new QtDialogProgress(parentWindow);
-    dialogProgressOpen->setWindowModality(modality);
     connect(dialogProgressOpen, &QObject::destroyed, this,
             &QtDialogManager::slotDialogProgressDestroyed);
     dialogProgressOpen->show();
@@ -141,7 +133,7 @@ void QtDialogManager::refreshDialogMeshCheck()
     };
     auto found = std::make_shared<Found>();
     const FileStl *model = view->fileStl();
-    const bool small = model->triangleCount() < QtDialogMeshCheck::progressFacets;
+    const bool small = isSmall(*model);
     ModelRunner::Job job;
     job.work = [model, found, small](Progress &progress) {
         found->done =
@@ -157,11 +149,28 @@ void QtDialogManager::refreshDialogMeshCheck()
     runner->start(std::move(job), small);
 }
 
+bool QtDialogManager::isSmall(const FileStl &model)
+{
+    return model.triangleCount() < QtDialogMeshCheck::progressFacets;
+}
+
 void QtDialogManager::giveGate(QtDialog *dialog)
 {
-    if (runner)
-        dialog->setGate(
-            [this](const std::function<void()> &change) { return runner->later(change); });
+    if (!runner)
+        return;
+    dialog->setGate([this](const std::function<void()> &change) { return runner->later(change); });
+    dialog->setRun([this](const QString &text, bool stoppable, const std::function<void()> &work,
+                          const std::function<void(bool stopped)> &done) {
+        ModelRunner::Job job;
+        job.text = text;
+        job.stoppedByChange = stoppable;
+        job.work = [work](Progress &) { work(); };
+        job.done = [this, done](bool stopped) {
+            runner->finish();
+            done(stopped);
+        };
+        runner->start(std::move(job), isSmall(*view->fileStl()));
+    });
 }
 
 template <typename Dialog> void QtDialogManager::closeDialog(Dialog *&dialog)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class FileStl;
 class ModelRunner;
 class QWidget;
 class QtDialog;
@@ -34,8 +35,7 @@ public:
 
     void showDialogMaterialCustomize();
     void showDialogOptions();
-    // modal keeps the user out of the other windows while the dialog is open.
-    void showDialogProgress(bool modal = false);
+    void showDialogProgress();
     void showDialogRotate();
     void showDialogScale();
     void showDialogScientific();
@@ -84,7 +84,11 @@ private:
     // Checks the model again in an open mesh check dialog, on the runner's thread under the
     // progress dialog when the model is large; after what runs now when the runner is busy.
     void refreshDialogMeshCheck();
+    // Gives dialog the runner's gate, and the runner for the changes it works out aside.
     void giveGate(QtDialog *dialog);
+    // Work on a model this small takes no noticeable time: it runs in place, through the
+    // same gate. The mesh check's progress begins at the same size.
+    static bool isSmall(const FileStl &model);
 
     QWidget *parentWindow;
     QtFileMenuManager *fileMenuManager;

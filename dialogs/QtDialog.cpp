@@ -1,5 +1,9 @@
 #include "dialogs/QtDialog.h"
 
+#include "dialogs/ErrorMessage.h"
+#include "item/QvItemGLStl.h"
+#include "model/FileStl.h"
+#include "view/QtWidgetGLStl.h"
 #include "view/ScreenRoom.h"
 
 #include <QAbstractSlider>
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -154,4 +159,54 @@ void QtDialog::changeModel(const std::function<void()> &change)
         return;
     }
     change();
+}
+
+void QtDialog::changeModelAside(const QString &text, bool stoppable,
+                                const std::function<void()> &work,
+                                const std::function<void()> &take)
+{
+    changeModel([this, text, stoppable, work, take] {
+        if (!run) {
+            work();
+            take();
+            return;
+        }
+        const QPointer<QtDialog> alive(this);
+        run(text, stoppable, work, [alive, take](bool stopped) {
+            if (alive && !stopped)
+                take();
+        });
+    });
+}
+
+void QtDialog::transformModel(QtWidgetGLStl *view, const QString &text,
+                              const std::function<void(FileStl &copy)> &transform,
+                              const std::function<void()> &taken)
+{
+    struct Changed
+    {
+        FileStl model;
+        bool copied = false;
+        QString error;
+    };
+    auto changed = std::make_shared<Changed>();
+    const FileStl *shown = view->item()->fileStl();
+    changeModelAside(
+        text, false,
+        [shown, changed, transform] {
+            changed->copied = shown->copyTo(changed->model, &changed->error);
+            if (changed->copied)
+                transform(changed->model);
+        },
+        [this, view, changed, taken] {
+            if (!changed->copied) {
+                showError(this, windowTitle(), changed->error);
+                return;
+            }
+            view->prepareModel(changed->model);
+            FileStl *model = view->item()->fileStl();
+            model->takeLoaded(std::move(changed->model));
+            showSliceError(this, *model);
+            taken();
+        });
 }

@@ -4,10 +4,12 @@
 
 #include <functional>
 
+class FileStl;
 class QDialogButtonBox;
 class QGridLayout;
 class QGroupBox;
 class QPushButton;
+class QtWidgetGLStl;
 
 // Common frame of the tool dialogs: the dialog's own fields go into gridLayout inside an
 // untitled group box, above a button row whose OK button calls slotDialogButtonOk.
@@ -27,6 +29,14 @@ public:
     using Gate = std::function<bool(const std::function<void()> &change)>;
     // Changes of the model this dialog makes wait at gate; without one they run at once.
     void setGate(Gate modelGate) { gate = std::move(modelGate); }
+    // How a change worked out aside runs: work (which only reads the shown model) on the
+    // runner's thread under the progress dialog saying text, then done on the window's
+    // thread, told whether the run was stopped. stoppable says whether a change queued
+    // meanwhile stops it. Without one, both run at once.
+    using Run =
+        std::function<void(const QString &text, bool stoppable, const std::function<void()> &work,
+                           const std::function<void(bool stopped)> &done)>;
+    void setRun(Run modelRun) { run = std::move(modelRun); }
 
 protected slots:
     virtual void slotDialogButtonOk();
@@ -45,6 +55,16 @@ protected:
     // Runs change now, or, while the model is held, once it is let go if this dialog is still
     // open; the dialog takes no input meanwhile.
     void changeModel(const std::function<void()> &change);
+    // A change in two steps, through the gate as changeModel: work builds it aside from the
+    // shown model, and take makes it the model's once work has ended, unless the run was
+    // stopped or this dialog has closed meanwhile.
+    void changeModelAside(const QString &text, bool stoppable, const std::function<void()> &work,
+                          const std::function<void()> &take);
+    // Rotate's and Scale's change: transform runs on a copy of view's model, which then
+    // takes the model's place in one step, and taken follows.
+    void transformModel(QtWidgetGLStl *view, const QString &text,
+                        const std::function<void(FileStl &copy)> &transform,
+                        const std::function<void()> &taken);
 
     QPushButton *dialogButtonOk;
     QDialogButtonBox *dialogButtonBox;
@@ -53,4 +73,5 @@ protected:
 
 private:
     Gate gate;
+    Run run;
 };

@@ -1,6 +1,5 @@
 #include "dialogs/QtDialogRotate.h"
 
-#include "dialogs/ErrorMessage.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -55,11 +54,12 @@ void QtDialogRotate::slotDialogButtonCancel()
 
 void QtDialogRotate::slotDialogButtonOk()
 {
-    changeModel([this] {
-        FileStl *model = view->item()->fileStl();
-        model->rotate(lineEditAngle->value(), comboBoxAxis->currentIndex());
-        emit fileStlRotated();
-        showSliceError(this, *model);
-        QtDialog::slotDialogButtonOk();
-    });
+    const float angle = lineEditAngle->value();
+    const int axis = comboBoxAxis->currentIndex();
+    transformModel(
+        view, tr("Rotating"), [angle, axis](FileStl &model) { model.rotate(angle, axis); },
+        [this] {
+            emit fileStlRotated();
+            QtDialog::slotDialogButtonOk();
+        });
 }

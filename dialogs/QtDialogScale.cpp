@@ -1,6 +1,5 @@
 #include "dialogs/QtDialogScale.h"
 
-#include "dialogs/ErrorMessage.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -55,14 +54,13 @@ void QtDialogScale::slotDialogButtonCancel()
 
 void QtDialogScale::slotDialogButtonOk()
 {
-    changeModel([this] {
-        const float z = lineEditZ->value();
-        const float y = lineEditY->value();
-        const float x = lineEditX->value();
-        FileStl *model = view->item()->fileStl();
-        model->scale(x, y, z);
-        emit fileStlScaled();
-        showSliceError(this, *model);
-        QtDialog::slotDialogButtonOk();
-    });
+    const float z = lineEditZ->value();
+    const float y = lineEditY->value();
+    const float x = lineEditX->value();
+    transformModel(
+        view, tr("Scaling"), [x, y, z](FileStl &model) { model.scale(x, y, z); },
+        [this] {
+            emit fileStlScaled();
+            QtDialog::slotDialogButtonOk();
+        });
 }

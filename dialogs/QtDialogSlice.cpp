@@ -1,7 +1,6 @@
 #include "dialogs/QtDialogSlice.h"
 
 #include "dialogs/ErrorMessage.h"
-#include "dialogs/WaitCursor.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
@@ -14,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
+
+#include <memory>
 
 QtDialogSlice::QtDialogSlice(QtWidgetGLStl *view, QWidget *parent) : QtDialog(parent), view(view)
 {
@@ -76,25 +77,33 @@ void QtDialogSlice::slotSpinBox(const int &_iValue)
     // delete this dialog: work from the event loop, not from inside the spin box's handler.
     const int count = _iValue;
     QTimer::singleShot(0, this, [this, count] {
-        changeModel([this, count] {
-            FileStl *fileStl = view->item()->fileStl();
-            if (fileStl->sliceCount() == count)
-                return;
-            {
-                const WaitCursor wait;
-                const QString elapsed = fileStl->slice(count);
+        const FileStl *model = view->item()->fileStl();
+        auto result = std::make_shared<FileStl::Slicing>();
+        auto same = std::make_shared<bool>(false);
+        // A change queued meanwhile makes these slices stale: it stops the cut.
+        changeModelAside(
+            tr("Slicing"), true,
+            [model, count, result, same] {
+                *same = model->sliceCount() == count;
+                if (!*same)
+                    *result = model->slicing(count);
+            },
+            [this, count, result, same] {
+                if (*same)
+                    return;
+                FileStl *fileStl = view->item()->fileStl();
+                const QString elapsed = fileStl->takeSlicing(std::move(*result));
                 // The title keeps naming the window; the time of the cut stands below the
                 // fields.
                 if (fileStl->sliceError().isEmpty()) {
                     labelTime->setText(tr("Slicing: %1").arg(elapsed));
                     fixSize();
                 }
-            }
-            slider->setMaximum(count);
-            slider->setValue(count);
-            if (!fileStl->sliceError().isEmpty())
-                showError(this, tr("Slicing"), fileStl->sliceError());
-        });
+                slider->setMaximum(count);
+                slider->setValue(count);
+                if (!fileStl->sliceError().isEmpty())
+                    showError(this, tr("Slicing"), fileStl->sliceError());
+            });
     });
 }
 

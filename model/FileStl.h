@@ -141,12 +141,30 @@ public:
     // Empty unless the last slicing (a load's or transform's too) ran out of memory; then the
     // message to show.
     QString sliceError() const { return m_sliceError; }
+    // slice in two steps: the cut, which only reads the model and so may run on another
+    // thread while the model is drawn, and the taking of its slices, which changes it.
+    struct Slicing
+    {
+        std::vector<std::shared_ptr<SliceStl>> slices;
+        quint64 geometryRevision = 0;
+        // What slice returns: the time it took, or the error.
+        QString elapsed;
+        QString error;
+    };
+    [[nodiscard]] Slicing slicing(int count) const;
+    // As slice; slices cut from another geometry than the current one are refused, and
+    // the slices stay as they were.
+    QString takeSlicing(Slicing &&result);
 
     // Rotates about the x (0), y (1) or z (any other) axis through the origin, in place
     // in the file image, then recomputes.
     void rotate(float angle, int axis);
     // Multiplies vertices and facet normals per axis, in place, then recomputes.
     void scale(float sx, float sy, float sz);
+    // A model of its own with this one's image, settings and figures, for a change worked
+    // out aside (on another thread, say, while this model is drawn) and taken with
+    // takeLoaded. False when memory ran out; *error then says how much was needed.
+    [[nodiscard]] bool copyTo(FileStl &copy, QString *error) const;
     // Gives every vertex the sum of the shading normals of all facets meeting there. Reports
     // to progress (may be nullptr), which can cancel; returns the message to show. Running out
     // of memory leaves the normals as they were and says how much was needed.
@@ -213,8 +231,11 @@ private:
     // facets at a time, in order within each part.
     using Alongside = std::function<void(int part, size_t begin, size_t end)>;
     QString slice(int count, const Alongside &alongside);
-    // slice's work; false when memory ran out. needed follows the bytes it will take.
-    [[nodiscard]] bool cutSlices(int count, qint64 &needed, const Alongside &alongside);
+    Slicing slicing(int count, const Alongside &alongside) const;
+    // slicing's work, into slices; false when memory ran out. needed follows the bytes it
+    // will take.
+    [[nodiscard]] bool cutSlices(int count, qint64 &needed, const Alongside &alongside,
+                                 std::vector<std::shared_ptr<SliceStl>> &slices) const;
     // The extent, the distances from the centre, the slices every load computes and the
     // volume.
     void computeStatistics(const PointExtent *extent);

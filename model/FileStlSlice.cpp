@@ -85,31 +85,53 @@ QString FileStl::slice(int count)
 
 QString FileStl::slice(int count, const Alongside &alongside)
 {
+    return takeSlicing(slicing(count, alongside));
+}
+
+FileStl::Slicing FileStl::slicing(int count) const
+{
+    return slicing(count, nullptr);
+}
+
+FileStl::Slicing FileStl::slicing(int count, const Alongside &alongside) const
+{
     QElapsedTimer timer;
     timer.start();
-    m_sliceError.clear();
+    Slicing result;
+    result.geometryRevision = m_geometryRevision;
     qint64 needed = 0;
     bool cut = false;
     try {
-        cut = cutSlices(count, needed, alongside);
+        cut = cutSlices(count, needed, alongside, result.slices);
     } catch (const std::bad_alloc &) {
     }
     if (!cut) {
-        std::vector<std::shared_ptr<SliceStl>>().swap(m_slices);
-        m_sliceError = notEnoughMemory(QStringLiteral("cut %1 slices").arg(count), needed);
-        return m_sliceError;
+        std::vector<std::shared_ptr<SliceStl>>().swap(result.slices);
+        result.error = notEnoughMemory(QStringLiteral("cut %1 slices").arg(count), needed);
+        return result;
     }
-    return formatElapsed(timer.elapsed());
+    result.elapsed = formatElapsed(timer.elapsed());
+    return result;
 }
 
-bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
+QString FileStl::takeSlicing(Slicing &&result)
+{
+    if (result.geometryRevision != m_geometryRevision)
+        return QString();
+    m_slices = std::move(result.slices);
+    m_sliceRevision = nextRevision();
+    m_sliceError = result.error;
+    return result.error.isEmpty() ? result.elapsed : result.error;
+}
+
+bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside,
+                        std::vector<std::shared_ptr<SliceStl>> &slices) const
 {
     const size_t planes = size_t(std::max(count, 0));
-    m_slices.clear();
-    m_sliceRevision = nextRevision();
-    m_slices.reserve(planes);
+    slices.clear();
+    slices.reserve(planes);
     for (size_t i = 0; i < planes; ++i)
-        m_slices.push_back(std::make_shared<SliceStl>());
+        slices.push_back(std::make_shared<SliceStl>());
     if (!isLoaded() || planes == 0)
         return true;
 
@@ -250,7 +272,7 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside)
                     ends.push_back(q);
                 }
             }
-            SliceStl &slice = *m_slices[i];
+            SliceStl &slice = *slices[i];
             slice.addSegments(ends);
             slice.buildContours();
         }

@@ -1,7 +1,10 @@
 #include "model/FileStl.h"
+#include "model/LargePages.h"
 #include "model/Parallel.h"
 
 #include <QQuaternion>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -39,4 +42,58 @@ void FileStl::scale(float sx, float sy, float sz)
         mapFacetVectors(m_triangles, [&factors](const QVector3D &v) { return v * factors; });
     }
     recompute();
+}
+
+bool FileStl::copyTo(FileStl &copy, QString *error) const
+{
+    const qint64 needed = size() + qint64(m_triangles.size() * sizeof(TriangleStl)) +
+                          qint64(m_vertexNormals.size() * sizeof(QVector3D));
+    try {
+        FileStl next;
+        if (isLoaded()) {
+            Image image;
+            image.bytes = allocate(size());
+            if (!image.bytes) {
+                if (error)
+                    *error = notEnoughMemory(QStringLiteral("change the model"), needed);
+                return false;
+            }
+            image.size = size();
+            std::memcpy(image.bytes.get(), data(), size_t(size()));
+            reserveLarge(next.m_triangles, m_triangles.size());
+            for (const TriangleStl &t : m_triangles)
+                next.m_triangles.push_back({image.bytes.get() + (t.facet - data())});
+            next.adopt(image, fileName());
+        }
+        next.m_vertexNormals = m_vertexNormals;
+        next.m_smoothed = m_smoothed;
+        next.m_radiusMax = m_radiusMax;
+        next.m_radiusMin = m_radiusMin;
+        next.m_radiusRange = m_radiusRange;
+        next.m_volume = m_volume;
+        next.m_center = m_center;
+        next.m_maximum = m_maximum;
+        next.m_minimum = m_minimum;
+        next.m_range = m_range;
+        next.m_kind = m_kind;
+        next.m_unit = m_unit;
+        next.m_smoothPointCount = m_smoothPointCount;
+        next.m_recomputeMilliseconds = m_recomputeMilliseconds;
+        next.m_revision = m_revision;
+        next.m_geometryRevision = m_geometryRevision;
+        next.m_colorRevision = m_colorRevision;
+        next.m_normalRevision = m_normalRevision;
+        next.m_sliceRevision = m_sliceRevision;
+        next.m_slices = m_slices;
+        next.m_sliceError = m_sliceError;
+        next.m_loadWarning = m_loadWarning;
+        next.m_smoothError = m_smoothError;
+        next.keepColoringOf(*this);
+        copy = std::move(next);
+        return true;
+    } catch (const std::bad_alloc &) {
+    }
+    if (error)
+        *error = notEnoughMemory(QStringLiteral("change the model"), needed);
+    return false;
 }

@@ -64,6 +64,13 @@ void QtWidgetGLStl::prepareModel(const FileStl &loaded)
     doneCurrent();
 }
 
+void QtWidgetGLStl::showLoaded(FileStl &&loaded)
+{
+    itemStl->showLoaded(std::move(loaded));
+    startHint->setHidden(fileStl()->isLoaded());
+    update();
+}
+
 void QtWidgetGLStl::fitToModel()
 {
     const FileStl *model = fileStl();
@@ -148,6 +155,7 @@ void QtWidgetGLStl::paintGL()
     // rounding both stay near a two-thousandth of the radius.
     const float far = 1000.0f * std::max(distance, float(sceneRadius()));
     itemStl->draw(isOrthographic() ? far * viewZ : eyePosition());
+    // A model loaded in place, not through showLoaded, shows the hint for one frame.
     if (startHint->isHidden() != fileStl()->isLoaded())
         QMetaObject::invokeMethod(
             startHint, [this] { startHint->setHidden(fileStl()->isLoaded()); },

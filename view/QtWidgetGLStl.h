@@ -29,6 +29,9 @@ public:
     // Fills what drawing loaded, a model read aside, needs on the GPU, so that the frame that
     // first shows it is no slower than any other.
     void prepareModel(const FileStl &loaded);
+    // Makes loaded the model shown, as the item's showLoaded; the next frame, the first to
+    // show it, no longer shows the empty view's hint.
+    void showLoaded(FileStl &&loaded);
 
     // Puts the eye far enough away to see the whole model and scales the wheel step to it.
     void fitToModel();

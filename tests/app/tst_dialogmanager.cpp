@@ -286,7 +286,7 @@ private slots:
         QTRY_VERIFY(!manager.dialogProgress());
         {
             // Not shown yet: a stop asked for by the program still reaches the work.
-            DialogProgress progress(&manager, "delayed", 60000, true);
+            DialogProgress progress(&manager, "delayed", 60000);
             progress.setRunning(true);
             progress.setValue(10);
             QVERIFY(!manager.dialogProgress());

@@ -341,8 +341,8 @@ private slots:
         QTest::newRow("cancelled") << true;
     }
 
-    // A load that runs past the delay shows the progress dialog with a percentage, modal;
-    // Cancel keeps the model and the title that were there.
+    // A load that runs past the delay shows the progress dialog with a percentage, not modal
+    // so that the view turns meanwhile; Cancel keeps the model and the title that were there.
     void longLoad()
     {
         QFETCH(bool, cancel);
@@ -357,7 +357,7 @@ private slots:
         command(window, "Reload")->trigger();
         QVERIFY(waitForLoads());
         QCOMPARE(watch.shown, 1);
-        QVERIFY(watch.modal);
+        QVERIFY(!watch.modal);
         QVERIFY(watch.percent);
         QCOMPARE(watch.messages, QStringList());
         QCOMPARE(model(window)->triangleCount(), cancel ? 12 : 1);

@@ -1,16 +1,22 @@
 #include "app/FileCommands.h"
 #include "app/FileFollower.h"
 #include "app/MainWindow.h"
+#include "app/ModelRunner.h"
 #include "app/SmoothingRun.h"
 #include "dialogs/QtDialogMeshCheck.h"
+#include "dialogs/QtDialogSlice.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtLineEditFloat.h"
+#include "widgets/QtSpinBox.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -51,6 +57,22 @@ private:
     std::function<void()> action;
 };
 
+// Every point of every slice at a height of the model's extent: no slice of another shape.
+bool slicesFit(const FileStl &model)
+{
+    for (const auto &slice : model.slices())
+        for (const QVector3D &p : slice->points())
+            if (p.z() < model.minimum().z() || p.z() > model.maximum().z())
+                return false;
+    return true;
+}
+
+template <typename Dialog> Dialog *openTool(const MainWindow &window, const QString &command)
+{
+    ::command(window, command)->trigger();
+    return window.findChild<Dialog *>();
+}
+
 QString verdict(const QMainWindow &window)
 {
     auto *dialog = window.findChild<QtDialogMeshCheck *>();
@@ -76,12 +98,21 @@ class TestRunner : public QObject
                openThroughFileMenu(window, bigPath);
     }
 
+    // Asks the Rotate dialog for a quarter turn about x.
+    static void rotateQuarter(QDialog *rotate)
+    {
+        rotate->findChild<QtLineEditFloat *>()->setValue(90.0f);
+        rotate->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    }
+
     // The followed file turns into a cube, and the follower says so, as it does once the file
-    // has held still.
+    // has held still; once only, not again when its own watch sees the change.
     void rewriteFollowed(MainWindow &window)
     {
         QVERIFY(StlFixture::writeStl(bigPath, StlFixture::unitCube()));
-        emit window.findChild<FileFollower *>()->changed();
+        auto *follower = window.findChild<FileFollower *>();
+        follower->written(bigPath);
+        emit follower->changed();
     }
 
 private slots:
@@ -137,6 +168,197 @@ private slots:
         QVERIFY(!window.view()->item()->isSmoothing());
         QVERIFY(!smoothing->isChecked());
         QVERIFY(answers.seen.isEmpty());
+    }
+
+    // Slicing and rotating a large model run aside. What would change the model meanwhile
+    // waits: it stops the slicing, whose slices it would make stale, and follows a rotation,
+    // which as a change of the user's then keeps the followed file's new version out.
+    void changeDuringWorkAside_data()
+    {
+        QTest::addColumn<bool>("slicing");
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("followed rewrite during slicing") << true << true;
+        QTest::newRow("rotation during slicing") << true << false;
+        QTest::newRow("followed rewrite during rotation") << false << true;
+    }
+    void changeDuringWorkAside()
+    {
+        QFETCH(bool, slicing);
+        QFETCH(bool, rewrite);
+        MainWindow window;
+        QVERIFY(openBig(window));
+        ModalAnswers answers({});
+        const QVector3D before = window.view()->fileStl()->range();
+        auto *rotate = openTool<QDialog>(window, QStringLiteral("Rotate..."));
+        QVERIFY(rotate && rotate->inherits("QtDialogRotate"));
+        const ModelRunner *runner = window.modelRunner();
+        // What runs when the new model is taken: a read (modelOpened comes inside it), or
+        // nothing.
+        QStringList runningAtChange;
+        const auto running = [&] {
+            return window.findChild<FileCommands *>()->isLoading() ? QStringLiteral("read")
+                   : runner->isRunning()                           ? QStringLiteral("other")
+                                                                   : QStringLiteral("nothing");
+        };
+        connect(window.findChild<FileCommands *>(), &FileCommands::modelOpened, this,
+                [&] { runningAtChange << running(); });
+        connect(rotate, &QDialog::accepted, this, [&] { runningAtChange << running(); });
+        QtDialogSlice *slice = nullptr;
+        {
+            OnProgressShown change([&] {
+                if (rewrite)
+                    rewriteFollowed(window);
+                else
+                    rotateQuarter(rotate);
+            });
+            if (slicing) {
+                slice = openTool<QtDialogSlice>(window, QStringLiteral("Slice..."));
+                QVERIFY(slice);
+                emit slice->findChild<QtSpinBox *>()->valueTimed(60);
+            } else {
+                rotateQuarter(rotate);
+            }
+            QVERIFY(QTest::qWaitFor([&] { return !runningAtChange.isEmpty(); }, 30000));
+            QVERIFY(waitForLoads());
+        }
+        QCOMPARE(runningAtChange, QStringList{rewrite && slicing ? QStringLiteral("read")
+                                                                 : QStringLiteral("nothing")});
+        const FileStl *model = window.view()->fileStl();
+        if (slicing) {
+            // The cut never reached the model.
+            QCOMPARE(model->sliceCount(), FileStl::defaultSliceCount);
+            QVERIFY(slice->findChild<QLabel *>(QStringLiteral("sliceTime"))->text().isEmpty());
+        }
+        if (slicing && rewrite) {
+            QCOMPARE(model->triangleCount(), 12);
+        } else {
+            QVERIFY(qAbs(model->range().y() - before.z()) < 1e-3f);
+            QVERIFY(window.isWindowModified());
+        }
+        if (!slicing)
+            QVERIFY2(window.statusBar()->currentMessage().contains(
+                         QStringLiteral("your changes are kept")),
+                     qPrintable(window.statusBar()->currentMessage()));
+        QVERIFY(slicesFit(*model));
+        QVERIFY(answers.seen.isEmpty());
+    }
+
+    // The view turns and zooms, and goes on drawing, while a model is read and while one is
+    // smoothed: neither the runner nor the progress dialog keeps the mouse from it.
+    void viewAnswersDuringWork_data()
+    {
+        QTest::addColumn<bool>("opening");
+        QTest::newRow("opening") << true;
+        QTest::newRow("smoothing") << false;
+    }
+    void viewAnswersDuringWork()
+    {
+        QFETCH(bool, opening);
+        MainWindow window;
+        const QString textPath = dir.filePath(QStringLiteral("big-text.stl"));
+        if (opening) {
+            // Text, which takes long to read, beside a view whose frames are quick.
+            QVERIFY(StlFixture::writeFile(
+                textPath, StlFixture::ascii(StlFixture::heightField(100000).facets)));
+            QVERIFY(showWindow(window));
+            window.setLoadProgressDelay(0);
+        } else {
+            QVERIFY(openBig(window));
+        }
+        QtWidgetGLStl *view = window.view();
+        const ModelRunner *runner = window.modelRunner();
+        int framesWhileRunning = 0;
+        connect(view, &QOpenGLWidget::frameSwapped, this, [&] {
+            if (runner->isRunning())
+                ++framesWhileRunning;
+        });
+        QVector3D turned, backward;
+        float zoomed = 0.0f, distance = 0.0f;
+        {
+            OnProgressShown drag([&] {
+                backward = view->viewBackward();
+                distance = view->eyeDistance();
+                const QPoint from = view->rect().center();
+                const QPoint to = from + QPoint(60, 20);
+                QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(view, &press);
+                QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(view, &move);
+                QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton,
+                                    Qt::NoModifier);
+                QApplication::sendEvent(view, &release);
+                QWheelEvent wheel(QPointF(from), QPointF(view->mapToGlobal(from)), QPoint(),
+                                  QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QApplication::sendEvent(view, &wheel);
+                turned = view->viewBackward();
+                zoomed = view->eyeDistance();
+                framesWhileRunning = 0;
+            });
+            ModalAnswers answers(opening ? std::vector<ModalAnswers::Answer>{chooseFile(textPath)}
+                                         : std::vector<ModalAnswers::Answer>{});
+            command(window, QString::fromLatin1(opening ? "Open..." : "Smoothing..."))->trigger();
+            QVERIFY(QTest::qWaitFor([&] { return framesWhileRunning > 0 || !runner->isRunning(); },
+                                    30000));
+            QVERIFY(waitForLoads());
+            QVERIFY(answers.done());
+            QCOMPARE(answers.seen.size(), opening ? 1 : 0);
+        }
+        QVERIFY(!backward.isNull());
+        QVERIFY(turned != backward);
+        QVERIFY(zoomed != distance);
+        QVERIFY(framesWhileRunning > 0);
+        QCOMPARE(window.view()->fileStl()->triangleCount(),
+                 opening ? 200000 : QtDialogMeshCheck::progressFacets);
+    }
+
+    // The frame that first shows a new model shows its title and its summary with it, and no
+    // longer the empty view's hint; the title never names a file before its model is shown.
+    void swapShowsEverythingAtOnce_data()
+    {
+        QTest::addColumn<bool>("overAnother");
+        QTest::newRow("from the empty window") << false;
+        QTest::newRow("over another model") << true;
+    }
+    void swapShowsEverythingAtOnce()
+    {
+        QFETCH(bool, overAnother);
+        const QString cubePath = dir.filePath(QStringLiteral("cube.stl"));
+        const QString fieldPath = dir.filePath(QStringLiteral("field.stl"));
+        QVERIFY(StlFixture::writeStl(cubePath, StlFixture::unitCube()));
+        QVERIFY(StlFixture::writeFile(fieldPath, StlFixture::heightField(10).bytes()));
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        if (overAnother)
+            QVERIFY(openThroughFileMenu(window, cubePath));
+        QtWidgetGLStl *view = window.view();
+        const auto *hint = view->findChild<QLabel *>(QStringLiteral("startHint"));
+        const auto *summary = window.findChild<QLabel *>(QStringLiteral("modelSummary"));
+        QVERIFY(hint && summary);
+        QTRY_COMPARE(hint->isVisible(), !overAnother);
+        const auto shown = [view] { return view->fileStl()->triangleCount() == 20; };
+        QList<bool> shownAtTitle;
+        connect(&window, &QWidget::windowTitleChanged, this, [&] { shownAtTitle << shown(); });
+        struct Frame
+        {
+            QString title;
+            QString summary;
+            bool hint;
+        };
+        QList<Frame> firstFrame;
+        connect(view, &QOpenGLWidget::frameSwapped, this, [&] {
+            if (shown() && firstFrame.isEmpty())
+                firstFrame << Frame{window.windowTitle(), summary->text(), hint->isVisible()};
+        });
+        QVERIFY(openThroughFileMenu(window, fieldPath));
+        QTRY_COMPARE(firstFrame.size(), 1);
+        QCOMPARE(shownAtTitle, QList<bool>{true});
+        QVERIFY2(firstFrame.constFirst().title.contains(fieldPath),
+                 qPrintable(firstFrame.constFirst().title));
+        QCOMPARE(firstFrame.constFirst().summary, QStringLiteral("20 triangles, 10 × 1 × 4"));
+        QVERIFY(!firstFrame.constFirst().hint);
     }
 
     // A rotation given while smoothing runs waits for it: smoothing is stopped, the rotation
