@@ -12,6 +12,7 @@
 #include "dialogs/QtDialogAbout.h"
 #include "dialogs/QtDialogControls.h"
 #include "item/QvItemGLStl.h"
+#include "item/Scene.h"
 #include "model/FileStl.h"
 #include "view/QtWidgetGLStl.h"
 
@@ -70,7 +71,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     QAction *actionSolid = nullptr;
     QAction *actionLighting = nullptr;
-    QAction *actionPerl = nullptr;
+    QAction *actionStartMaterial = nullptr;
     QAction *actionBone = nullptr;
     QAction *actionFollow = nullptr;
 
@@ -141,7 +142,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         {M::Texture, Qt::ToolButtonTextBesideIcon, Qt::RightToolBarArea},
     };
     // clang-format on
-    addMaterialAndTextureRows(commands, &actionPerl, &actionBone);
+    addMaterialAndTextureRows(commands, &actionStartMaterial, &actionBone);
 
     buildCommands(this, {commands, menuTitles, menuBarMenus, bars});
 
@@ -161,8 +162,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     actionSolid->setChecked(true);
     actionLighting->setChecked(true);
     widgetGLStl->item()->setLighting(true);
-    slotMenuVisualizationMaterialPerl();
-    actionPerl->setChecked(true);
+    setMaterialPreset(startMaterial);
+    actionStartMaterial->setChecked(true);
     actionBone->setChecked(true);
     actionFollow->setChecked(true);
 }

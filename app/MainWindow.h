@@ -120,7 +120,7 @@ protected:
 
 private:
     // The rows of the Material and Texture menus, built from the item's tables.
-    void addMaterialAndTextureRows(std::vector<Command> &commands, QAction **startMaterial,
+    void addMaterialAndTextureRows(std::vector<Command> &commands, QAction **startMaterialAction,
                                    QAction **startTexture);
     void setMaterialPreset(Material material);
     void setTexture(Texture texture);

@@ -6,6 +6,7 @@
 #include "dialogs/FileNameDialog.h"
 #include "item/MaterialPreset.h"
 #include "item/QvItemGLStl.h"
+#include "item/Scene.h"
 #include "item/TextureTable.h"
 #include "view/QtWidgetGLStl.h"
 
@@ -14,8 +15,8 @@
 #include <iterator>
 #include <utility>
 
-void MainWindow::addMaterialAndTextureRows(std::vector<Command> &commands, QAction **startMaterial,
-                                           QAction **startTexture)
+void MainWindow::addMaterialAndTextureRows(std::vector<Command> &commands,
+                                           QAction **startMaterialAction, QAction **startTexture)
 {
     // The slots the Material and Texture menus call, by the tables' order of materials and
     // textures.
@@ -62,8 +63,8 @@ void MainWindow::addMaterialAndTextureRows(std::vector<Command> &commands, QActi
                               generated(QStringLiteral("material") + QString(name).toLower()),
                               materialHandlers[int(material)])
                           .exclusive();
-        if (material == Material::Perl)
-            row = std::move(row).keep(startMaterial);
+        if (material == startMaterial)
+            row = std::move(row).keep(startMaterialAction);
         commands.push_back(std::move(row));
     }
     commands.push_back(Command(MenuId::Material, tr("Custo&mize..."), {},

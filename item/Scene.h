@@ -1,8 +1,20 @@
 #pragma once
 
+#include "item/MaterialPreset.h"
+
 #include <QVector3D>
 
 // What the window and the thumbnailer draw alike, so a thumbnail looks like the window.
+
+// The material the window starts with, which thumbnails show.
+constexpr Material startMaterial = Material::Perl;
+
+// The window's perspective: how near to the eye it draws, and how far its picture reaches on
+// either side of the view axis across the width, per unit of depth.
+constexpr double viewNear = 0.2;
+constexpr float viewSlope = 0.5f;
+// Fitting the view to a model puts every point within nine tenths of that.
+constexpr float fitSlope = viewSlope * 0.9f;
 
 // The isometric view's camera axes in model space, towards the eye and rightwards: it sees
 // the front, the right and the top.
@@ -25,5 +37,5 @@ extern const SceneLight headlight;
 extern const SceneLight studioKey;
 extern const SceneLight studioFill;
 
-// The light every face gets besides the lights: OpenGL's default, which the window keeps.
+// The light every face gets besides the lights: OpenGL's default.
 constexpr float sceneAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};

@@ -115,6 +115,7 @@ void QtWidgetGL::initializeGL()
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHT0);
     glEnable(GL_NORMALIZE);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
 }
 
 void QtWidgetGL::resizeGL(int w, int h)
@@ -230,12 +231,13 @@ void QtWidgetGL::applyProjection()
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    const double h = 0.1 * height() / width();
+    const double w = double(viewSlope) * viewNear;
+    const double h = w * height() / width();
     // Spread from 0.2 to 1e10, a 24-bit depth buffer cannot tell the front of a model some
     // thousands of units across from its back. The range hugs the scene instead; the near
     // plane only ever moves out to where nothing is in front of it, and the window widens with
     // it so that every point lands on the same pixel.
-    double nearPlane = 0.2;
+    double nearPlane = viewNear;
     double farPlane = 1e10;
     const double radius = 1.01 * sceneRadius();
     if (radius > 0.0 && double(distance) + radius < farPlane) {
@@ -249,12 +251,12 @@ void QtWidgetGL::applyProjection()
             nearPlane = double(distance) - radius;
             farPlane = double(distance) + radius;
         }
-        const double k = std::max(double(distance), 1e-6) / 0.2;
-        glOrtho(k * (panX - 0.1), k * (panX + 0.1), k * (panY - h), k * (panY + h), nearPlane,
+        const double k = std::max(double(distance), 1e-6) / viewNear;
+        glOrtho(k * (panX - w), k * (panX + w), k * (panY - h), k * (panY + h), nearPlane,
                 farPlane);
     } else {
-        const double k = nearPlane / 0.2;
-        glFrustum(k * (panX - 0.1), k * (panX + 0.1), k * (panY - h), k * (panY + h), nearPlane,
+        const double k = nearPlane / viewNear;
+        glFrustum(k * (panX - w), k * (panX + w), k * (panY - h), k * (panY + h), nearPlane,
                   farPlane);
     }
     glMatrixMode(GL_MODELVIEW);

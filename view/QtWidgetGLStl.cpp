@@ -1,6 +1,7 @@
 #include "view/QtWidgetGLStl.h"
 
 #include "item/QvItemGLStl.h"
+#include "item/Scene.h"
 #include "model/ColorScale.h"
 #include "model/FileStl.h"
 
@@ -98,11 +99,9 @@ void QtWidgetGLStl::fitView()
     const QVector3D centre = model->center();
     const QVector3D scale = itemStl->scaleFactors();
     const QVector3D up = QVector3D::crossProduct(viewZ, viewX);
-    // Seen from the eye the frustum widens by 0.1 per 0.2 of depth on each side; the model
-    // is to take nine tenths of that.
-    const float slopeX = 0.5f * 0.9f;
+    const float slopeX = fitSlope;
     const float slopeY = slopeX * float(height()) / float(width());
-    const float nearPlane = 0.2f;
+    const float nearPlane = float(viewNear);
     float fitted = 0.0f;
     for (const TriangleStl &t : model->triangles()) {
         for (int k = 1; k <= 3; ++k) {

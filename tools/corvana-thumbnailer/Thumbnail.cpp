@@ -48,7 +48,7 @@ float clamp01(float v)
 // and the viewer both lie along the view axis.
 QRgb litColour(const QVector3D &normal, const QVector3D &towardsLight)
 {
-    const MaterialPreset &m = *materialPreset(Material::Perl);
+    const MaterialPreset &m = *materialPreset(startMaterial);
     const float facing =
         (normal.x() * towardsLight.x() + normal.y() * towardsLight.y() +
          normal.z() * towardsLight.z()) /

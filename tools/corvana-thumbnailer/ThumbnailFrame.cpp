@@ -78,9 +78,8 @@ bool frameModel(const FileStl &model, int size, ThumbnailFrame *frame)
     f.up = QVector3D::crossProduct(f.backward, f.right);
 
     // The eye stands where the window's fit would put it in a square view, for the corners of
-    // the box: each within nine tenths of a field of view whose edges widen by 0.5 per unit of
-    // depth. Nothing may lie at the eye or behind it.
-    const float slope = 0.5f * 0.9f;
+    // the box. Nothing may lie at the eye or behind it.
+    const float slope = fitSlope;
     const QVector3D half = 0.5f * (high - low);
     double distance = 0.0;
     double nearest = 0.0;
