@@ -3,8 +3,9 @@
 
 #include "ViewTesting.h"
 #include "WidgetTestMain.h"
-#include "item/MaterialPreset.h"
+#include "item/Scene.h"
 #include "tools/corvana-thumbnailer/Thumbnail.h"
+#include "tools/corvana-thumbnailer/ThumbnailFrame.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ private slots:
         QFETCH(QVector3D, normal);
         View view;
         QVERIFY(open(view, fixture("square.stl", square(normal))));
-        view.item()->setMaterial(int(Material::Perl));
+        view.item()->setMaterial(int(startMaterial));
         view.setStandardView(QtWidgetGL::ViewIsometric);
         const QImage window = view.grabFramebuffer();
         const QRgb expected = window.pixel(window.width() / 2, window.height() / 2);
@@ -66,6 +67,24 @@ private slots:
             QFAIL(qPrintable(QStringLiteral("the thumbnail shows %1, the window %2")
                                  .arg(describe(middle), describe(expected))));
         }
+    }
+
+    // The corners of a box are among its points, so the window's fit from the isometric
+    // direction in a square view puts the eye where the thumbnail's camera stands.
+    void cameraIsTheWindowsIsometricFit()
+    {
+        View view;
+        QVERIFY(open(view, fixture("box.stl", box(QVector3D(1, -2, 3), QVector3D(5, 0, 4)))));
+        QCOMPARE(view.width(), view.height());
+        view.setStandardView(QtWidgetGL::ViewIsometric);
+        view.fitView();
+
+        ThumbnailFrame frame;
+        QVERIFY(frameModel(*view.fileStl(), 64, &frame));
+        QCOMPARE(frame.centre, view.fileStl()->center());
+        QCOMPARE(frame.backward, view.viewZ);
+        QCOMPARE(frame.right, view.viewX);
+        QCOMPARE(frame.distance, view.distance);
     }
 };
 
