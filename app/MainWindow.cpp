@@ -66,6 +66,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
             [this] { fileFollower->written(fileMenuManager->fileName()); });
     connect(fileCommands, &FileCommands::message, this,
             [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(runner.get(), &ModelRunner::ranOutOfMemory, this, [this](const QString &text) {
+        showError(this, text, tr("Not enough memory to finish; the model is kept as it was."));
+    });
     connect(dialogManager.get(), &QtDialogManager::modelTransformed, this,
             &MainWindow::showModelSummary);
 

@@ -9,10 +9,12 @@
 #include <QKeyEvent>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 // What the work reports to: plain values the window's thread reads when it polls.
@@ -47,10 +49,25 @@ public:
         return true;
     }
 
+    // Runs work. std::bad_alloc must not leave it: escaping the runner's thread or the event
+    // that runs small work, it would end the program. The work then counts as stopped, which
+    // drops what it set aside; the message is made on the window's thread, as this one may get
+    // no more memory at all.
+    void run(const std::function<void(Progress &progress)> &work)
+    {
+        try {
+            work(*this);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+            stopped = true;
+        }
+    }
+
     const int share;
     std::atomic<int> value{0};
     std::atomic<bool> stopped{false};
     std::atomic<bool> done{false};
+    std::atomic<bool> outOfMemory{false};
 
 private:
     QMutex mutex;
@@ -70,7 +87,7 @@ ModelRunner::~ModelRunner()
 {
     if (thread) {
         threadProgress->stopped = true;
-        thread->wait();
+        thread->join();
     }
     if (filtering) {
         QApplication::restoreOverrideCursor();
@@ -86,9 +103,8 @@ bool ModelRunner::start(Job newJob, bool small)
     running = true;
     threadProgress = std::make_unique<ThreadProgress>(job.share);
     if (small) {
-        job.work(*threadProgress);
-        const auto done = job.done;
-        done(false);
+        threadProgress->run(job.work);
+        end(threadProgress->outOfMemory);
         return true;
     }
     if (job.keepsInputOut) {
@@ -101,18 +117,27 @@ bool ModelRunner::start(Job newJob, bool small)
     progress->setRunning(true);
     ThreadProgress *report = threadProgress.get();
     const auto work = job.work;
-    thread.reset(QThread::create([work, report] {
-        work(*report);
+    const auto runWork = [work, report] {
+        report->run(work);
         report->done = true;
-    }));
-    thread->start();
+    };
+    // A thread of the standard library: a QThread first makes an event loop the work never
+    // uses, through GLib, which aborts when memory runs out. Work that no thread could be
+    // started for runs here, and ends as if on one.
+    try {
+        thread = std::make_unique<std::thread>(runWork);
+    } catch (const std::system_error &) {
+        runWork();
+    } catch (const std::bad_alloc &) {
+        runWork();
+    }
     pollTimer->start();
     return true;
 }
 
 void ModelRunner::poll()
 {
-    if (!thread)
+    if (!running || !progress)
         return;
     QString text;
     if (threadProgress->takeText(&text))
@@ -123,10 +148,21 @@ void ModelRunner::poll()
     if (!threadProgress->done)
         return;
     pollTimer->stop();
-    thread->wait();
-    thread.reset();
+    if (thread) {
+        thread->join();
+        thread.reset();
+    }
+    end(isStopped());
+}
+
+void ModelRunner::end(bool stopped)
+{
+    const bool outOfMemory = threadProgress->outOfMemory;
+    const QString text = job.text;
     const auto done = job.done;
-    done(isStopped());
+    done(stopped);
+    if (outOfMemory)
+        emit ranOutOfMemory(text);
 }
 
 bool ModelRunner::later(const std::function<void()> &command, bool changesModel)
@@ -167,7 +203,7 @@ void ModelRunner::finish()
         return;
     if (thread) {
         threadProgress->stopped = true;
-        thread->wait();
+        thread->join();
         thread.reset();
         pollTimer->stop();
     }

@@ -6,10 +6,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class DialogProgress;
 class Progress;
-class QThread;
 class QTimer;
 class QWidget;
 class QtDialogManager;
@@ -84,6 +84,9 @@ public:
 signals:
     // A run has ended and nothing is queued: for whoever waits for the model to hold still.
     void idle();
+    // Memory ran out where the work could not say so itself: it was dropped as if stopped,
+    // leaving the model as it was. text is the job's.
+    void ranOutOfMemory(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +95,8 @@ private:
     class ThreadProgress;
 
     void poll();
+    // Hands the work's end to the job.
+    void end(bool stopped);
     void runQueued();
 
     QtDialogManager *dialogManager;
@@ -102,6 +107,6 @@ private:
     bool filtering = false;
     std::unique_ptr<ThreadProgress> threadProgress;
     std::unique_ptr<DialogProgress> progress;
-    std::unique_ptr<QThread> thread;
+    std::unique_ptr<std::thread> thread;
     std::deque<std::function<void()>> queued;
 };
