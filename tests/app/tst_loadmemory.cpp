@@ -83,6 +83,7 @@ private slots:
         QCOMPARE(model(window)->triangleCount(), int(torus.size()));
 
         const int points = 8;
+        int refused = 0;
         for (int i = 0; i < points; ++i) {
             for (const long count : {1L, -1L}) {
                 const long first = 1 + (made - 1) * i / (points - 1);
@@ -105,9 +106,12 @@ private slots:
                              (rule + message.toUtf8()).constData());
                     QCOMPARE(window.windowTitle(), title(before));
                     QCOMPARE(model(window)->triangleCount(), 12);
+                    ++refused;
                 }
             }
         }
+        // Every failure made up for would leave the message path untried.
+        QVERIFY(refused > 0);
     }
 };
 
