@@ -3,6 +3,7 @@
 // at its edge midpoints, so every vertex is shared bit for bit by its facets. Finding the
 // distinct points and edges the view draws from, also on the scan-like model.
 
+#include "bench/ProcessMemory.h"
 #include "bench/Scan.h"
 #include "model/CornerPoints.h"
 #include "model/FileStl.h"
@@ -11,11 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <fstream>
 #include <map>
 #include <random>
-#include <string>
 
 namespace {
 
@@ -56,15 +54,7 @@ QString shapeFile(int shape)
     fixtures::Mesh mesh;
     mesh.reserve(facets);
     if (shape == 0) {
-        const int around = facets / 2;
-        const auto ring = [around](int i, float z) {
-            const double a = 2.0 * M_PI * (i % around) / around;
-            return QVector3D(float(std::cos(a)), float(std::sin(a)), z);
-        };
-        for (int i = 0; i < around; ++i) {
-            mesh.push_back(fixtures::facet(ring(i, 0), ring(i + 1, 0), ring(i + 1, 10)));
-            mesh.push_back(fixtures::facet(ring(i, 0), ring(i + 1, 10), ring(i, 10)));
-        }
+        mesh = fixtures::cylinder(facets / 2, 1, 10);
     } else if (shape == 2) {
         const int side = 316;
         for (int y = 0; y < side; ++y) {
@@ -87,24 +77,6 @@ QString shapeFile(int shape)
         return QString();
     files[shape] = name;
     return name;
-}
-
-// A value in kB from /proc/self/status, such as VmRSS or VmHWM.
-double statusKiB(const std::string &key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0)
-            return std::stod(line.substr(key.size() + 1));
-    }
-    return 0;
-}
-
-// Lets VmHWM measure the peak from now on.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void loaded(benchmark::State &state, FileStl &model)

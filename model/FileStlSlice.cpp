@@ -251,6 +251,8 @@ bool FileStl::cutSlices(int count, qint64 &needed, const Alongside &alongside,
             active.push_back(crossing(s));
         for (size_t i = begin; i < end; ++i) {
             next.clear();
+            // Once to its full size: the first plane of a part may take a whole model.
+            next.reserve(active.size() + size_t(start[i + 1] - start[i]));
             auto fresh = byFirst.begin() + start[i];
             const auto freshEnd = byFirst.begin() + start[i + 1];
             for (const Crossing &c : active) {

@@ -4,55 +4,9 @@
 #include "model/PointHash.h"
 
 #include <QElapsedTimer>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <new>
 
 namespace {
-
-// The corners met lately, by their exact bits. A point always finds the same first equal
-// point, as points found later come after it, so a corner whose bits were met before can
-// skip the search. Neighbouring facets share most of their corners, so most corners hit.
-class RecentCorners
-{
-public:
-    RecentCorners() : m_slots(size_t(1) << bits) {}
-
-    // The point found for a corner with p's bits, or -1.
-    int find(const QVector3D &p)
-    {
-        Slot &slot = slotFor(p);
-        return std::memcmp(slot.bits, &p, sizeof slot.bits) == 0 ? slot.index : -1;
-    }
-
-    // Corners that are not finite each make a point of their own and are never kept.
-    void keep(const QVector3D &p, int index)
-    {
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
-            return;
-        Slot &slot = slotFor(p);
-        std::memcpy(slot.bits, &p, sizeof slot.bits);
-        slot.index = index;
-    }
-
-private:
-    static const int bits = 13;
-    struct Slot
-    {
-        std::uint32_t bits[3] = {0, 0, 0};
-        int index = -1;
-    };
-
-    Slot &slotFor(const QVector3D &p)
-    {
-        std::uint32_t b[3];
-        std::memcpy(b, &p, sizeof b);
-        return m_slots[size_t(mixKeys(b[0], b[1], b[2], bits))];
-    }
-
-    std::vector<Slot> m_slots;
-};
 
 QString changedWhileSmoothing()
 {
@@ -113,7 +67,7 @@ FileStl::Smoothing FileStl::smoothing(Progress *progress) const
         corner.resize(3 * n);
         PointHash hash(PointHash::cellSizeFor(m_triangles));
         hash.reserve(expected);
-        RecentCorners recent;
+        RecentPoints recent;
         const size_t ahead = 8;
         for (size_t i = 0; i < n; ++i) {
             if (i + ahead < n) {

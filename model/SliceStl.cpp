@@ -68,9 +68,27 @@ void SliceStl::addSegments(const std::vector<QVector3D> &ends)
 {
     if (m_points.empty())
         m_hash = PointHash(PointHash::cellSizeForSegments(ends));
+    while (m_hash.count() < int(m_points.size()))
+        m_hash.insertNext(m_points);
+    // Copies of a shell cut the same segments again and again: their ends skip the search.
+    int bits = 4;
+    while (bits < 13 && (size_t(1) << bits) < ends.size())
+        ++bits;
+    RecentPoints recent(bits);
+    const auto indexOf = [&](const QVector3D &p) {
+        int index = recent.find(p);
+        if (index < 0) {
+            index = m_hash.indexOf(m_points, p);
+            recent.keep(p, index);
+        }
+        return index;
+    };
     m_edges.reserve(m_edges.size() + ends.size() / 2);
-    for (size_t i = 0; i + 1 < ends.size(); i += 2)
-        addSegment(ends[i], ends[i + 1]);
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+        const int first = indexOf(ends[i]);
+        const int second = indexOf(ends[i + 1]);
+        m_edges.push_back({first, second});
+    }
 }
 
 void SliceStl::clear()
@@ -106,6 +124,7 @@ public:
         for (size_t i = 0; i < m_alive.size(); ++i)
             m_alive[i] = int(i);
         std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        m_hint = fill;
         for (size_t u = 0; u < edges.size(); ++u) {
             const EdgeStl &e = edges[u];
             m_slot[2 * u] = fill[size_t(e.first)]++;
@@ -120,10 +139,30 @@ public:
 
     int next(int point, int from)
     {
-        const auto begin = m_edge.begin() + m_start[size_t(point)];
-        const auto end = m_edge.begin() + m_start[size_t(point) + 1] - 1;
-        const int slot = int(std::lower_bound(begin, end, from) - m_edge.begin());
-        return m_edge[size_t(alive(slot))];
+        // A pass asks from ever later edges, so the search starts where the point's last one
+        // ended, unless that lies beyond; it gallops, then bisects the last stride. A point
+        // that copies of a shell share has hundreds of thousands of edges.
+        const int begin = m_start[size_t(point)];
+        const int end = m_start[size_t(point) + 1] - 1;
+        int low = m_hint[size_t(point)];
+        if (m_edge[size_t(low)] >= from) {
+            if (low == begin || m_edge[size_t(low) - 1] < from)
+                return found(point, low);
+            low = begin;
+            if (m_edge[size_t(low)] >= from)
+                return found(point, low);
+        }
+        // m_edge[low] < from, and the sentinel at end is not.
+        int stride = 1;
+        int high = std::min(low + stride, end);
+        while (m_edge[size_t(high)] < from) {
+            low = high;
+            stride *= 2;
+            high = std::min(low + stride, end);
+        }
+        const auto first = m_edge.begin() + low + 1;
+        return found(point,
+                     int(std::lower_bound(first, m_edge.begin() + high, from) - m_edge.begin()));
     }
 
     void remove(int edge)
@@ -136,6 +175,12 @@ public:
     }
 
 private:
+    int found(int point, int slot)
+    {
+        m_hint[size_t(point)] = slot;
+        return m_edge[size_t(alive(slot))];
+    }
+
     int alive(int slot)
     {
         int root = slot;
@@ -154,6 +199,7 @@ private:
     std::vector<int> m_edge; // edge indices per point, ascending, sentinel `none`
     std::vector<int> m_alive; // union-find: the first slot at or after this one still there
     std::vector<int> m_slot;  // the two slots of each edge (-1 when the edge is a loop)
+    std::vector<int> m_hint;  // where each point's last search ended
 };
 
 } // namespace

@@ -52,6 +52,33 @@ inline Mesh torus(int nu, int nv, float major = 2.0f, float minor = 0.5f)
     return mesh;
 }
 
+// The side of a cylinder about the z axis from height 0 to height, divided only around into
+// 2·around facets: every facet is a sliver as tall as the model.
+inline Mesh cylinder(int around, float radius, float height)
+{
+    const auto ring = [around, radius](int i, float z) {
+        const double a = 2.0 * M_PI * (i % around) / around;
+        return QVector3D(float(radius * std::cos(a)), float(radius * std::sin(a)), z);
+    };
+    Mesh mesh;
+    mesh.reserve(size_t(2) * size_t(around));
+    for (int i = 0; i < around; ++i) {
+        mesh.push_back(facet(ring(i, 0), ring(i + 1, 0), ring(i + 1, height)));
+        mesh.push_back(facet(ring(i, 0), ring(i + 1, height), ring(i, height)));
+    }
+    return mesh;
+}
+
+// count copies of shell one after the other, all in one place.
+inline Mesh copies(const Mesh &shell, size_t count)
+{
+    Mesh mesh;
+    mesh.reserve(shell.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        mesh.insert(mesh.end(), shell.begin(), shell.end());
+    return mesh;
+}
+
 // Splits every facet into four at its edge midpoints; a midpoint comes out the same from
 // both facets of an edge because float addition commutes.
 inline Mesh subdivide(const Mesh &mesh)

@@ -164,6 +164,14 @@ private slots:
                 << randomEdges(seed, int(5 + seed * 3), points) << points;
         }
         QTest::newRow("random, many points") << randomEdges(99, 3000, 2000) << 2000;
+        // Points with hundreds of edges each, as copies of a shell give.
+        QTest::newRow("random, 3000 over 4 points") << randomEdges(7, 3000, 4) << 4;
+        std::vector<EdgeStl> copies;
+        const std::vector<EdgeStl> loop{{0, 1}, {4, 5}, {2, 1}, {3, 2},
+                                        {5, 6}, {7, 0}, {3, 4}, {6, 7}};
+        for (int copy = 0; copy < 300; ++copy)
+            copies.insert(copies.end(), loop.begin(), loop.end());
+        QTest::newRow("300 copies of a loop") << copies << 8;
     }
     void buildContoursAgreesWithSweeps()
     {

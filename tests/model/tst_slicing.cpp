@@ -58,6 +58,8 @@ private slots:
             << fixtures::subdivide(fixtures::torus(24, 10)) << 1000;
         QTest::newRow("subdivided cube, planes through vertices")
             << fixtures::subdivide(fixtures::cube()) << 3;
+        QTest::newRow("60 copies of a cube") << fixtures::copies(fixtures::cube(), 60) << 50;
+        QTest::newRow("3 copies of a torus") << fixtures::copies(fixtures::torus(24, 10), 3) << 50;
         QTest::newRow("awkward, 4") << fixtures::awkward() << 4;
         QTest::newRow("awkward, 50") << fixtures::awkward() << 50;
         const fixtures::Facet flatFacet =
