@@ -1,25 +1,61 @@
 #!/usr/bin/env bash
-# Frame times of the real windows turning a model: fstl, every Corvana display mode, F3D, and
-# fstl again, in one run, with the same left-drag strokes, under Xvfb and openbox with Mesa's
-# software GL. Mesa's HUD writes every frame's time; the first stroke of each program and the
-# first frame of each stroke (which holds the pause before it) are not counted.
-# Usage: bench/window-frames.sh model.stl [strokes]   (CORVANA=path/to/corvana, default build/app/corvana)
+# Turns each model in the real windows of fstl, every Corvana display mode and F3D, in one
+# run, with the same left-drag strokes, under Xvfb and openbox with Mesa's software GL, and
+# prints per program and model:
+# - the median frame while turning (with quartiles and the number of frames): Mesa's HUD
+#   writes every frame's time; the first stroke of each program and the first frame of each
+#   stroke (which holds the pause before it) are not counted;
+# - the time from the end of a stroke to the last frame it set going, the full picture at
+#   rest (median and longest over the strokes);
+# - the longest an input event waited for the window's event loop, from the answers to pings
+#   sent every 20 ms from a stroke's start to the picture at rest ("none" for a window that
+#   does not answer pings).
+# Usage: bench/window-frames.sh [-s strokes] model.stl...   (CORVANA=path/to/corvana, default
+# build/app/corvana). The models of the large-model figures: /work/models/bunny-1.1M.stl,
+# bench/subdivide.py to level 4 of the bunny, bench/lithophane.py's default plate.
 set -euo pipefail
-model=$(realpath "$1")
-strokes=${2:-4}
+strokes=4
+if [ "${1:-}" = "-s" ]; then
+    strokes=$2
+    shift 2
+fi
+[ $# -gt 0 ] || { sed -n '2,15p' "$0" >&2; exit 2; }
+models=()
+for m in "$@"; do models+=("$(realpath "$m")"); done
 root=$(cd "$(dirname "$0")/.." && pwd)
 corvana=$(realpath "${CORVANA:-$root/build/app/corvana}")
 work=$(mktemp -d)
 display=:${WINDOW_FRAMES_DISPLAY:-79}
 export DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1
+results=$work/results
 
+"${CC:-cc}" -O2 -o "$work/frame-watch" "$root/bench/frame-watch.c" -lX11
 Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
 xdotool getdisplaygeometry >/dev/null || { echo "Xvfb did not start on $display" >&2; exit 1; }
 openbox >/dev/null 2>&1 &
 sleep 1
+
+# The processor time the process has used, in clock ticks.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# Waits until the program has used less than a twentieth of a second of processor time in
+# each of two seconds running: its model read and drawn, whatever it shows meanwhile.
+idle() {
+    local quiet=0 before now
+    before=$(ticks "$pid")
+    for _ in $(seq 600); do
+        sleep 1
+        now=$(ticks "$pid")
+        if [ $((now - before)) -lt 5 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        before=$now
+        [ $quiet -ge 2 ] && return 0
+    done
+    echo "the program never came to rest" >&2
+}
 
 # Corvana opens filling the 1600x1200 screen, which leaves its view about 1380x1013 pixels
 # beside the panels; the other windows are sized to show the model in as many pixels.
@@ -33,82 +69,106 @@ start() {
     GALLIUM_HUD=frametime GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_VISIBLE=false \
         GALLIUM_HUD_DUMP_DIR="$work/$name" "$@" >"$work/$name.log" 2>&1 &
     pid=$!
-    window=$(xdotool search --sync --onlyvisible $search | head -1)
+    # A program may show and close a window of its own while it starts.
+    xdotool search --sync --onlyvisible $search >/dev/null
+    idle
+    window=$(xdotool search --onlyvisible $search | tail -1)
     if [ -n "$size" ]; then
         xdotool windowsize --sync "$window" $size windowmove --sync "$window" 0 0
     fi
     xdotool windowactivate --sync "$window"
-    sleep 2
+    idle
 }
 
-frames() { cat "$work/$1"/frametime* 2>/dev/null | wc -l; }
-
-# One stroke to the right and back from about the middle of every program's view.
+# One stroke to the right and back from about the middle of every program's view, watched
+# from before its start until the picture is at rest; the watch goes to $1.
 stroke() {
+    local dump
+    dump=$(ls "$work/$name"/frametime* | head -1)
+    "$work/frame-watch" "$window" "$dump" >"$1" &
+    local watch=$!
     xdotool mousemove 800 660 mousedown 1
     for _ in $(seq 60); do xdotool mousemove_relative -- 6 1; sleep 0.01; done
     for _ in $(seq 60); do xdotool mousemove_relative -- -6 -1; sleep 0.01; done
     xdotool mouseup 1
-    sleep 0.5
+    kill -USR1 $watch
+    wait $watch
 }
 
-# Runs the strokes and prints the median, first and third quartile of the counted frames.
+# Runs the strokes and adds the program's line to the results.
 measure() {
-    local name=$1 label=$2 counted=$work/$1.$2.counted
-    stroke
-    : >"$counted"
-    for _ in $(seq "$strokes"); do
-        local before
-        before=$(frames "$name")
-        stroke
-        cat "$work/$name"/frametime* | tail -n +"$((before + 2))" >>"$counted"
-    done
-    sort -g "$counted" | awk -v label="$label" '
-        { v[NR] = $1 }
-        END { if (NR == 0) { printf "%-22s no frames\n", label; exit }
-              printf "%-22s median %8.1f ms  quartiles %8.1f %8.1f  frames %d\n", label,
-                     v[int((NR + 1) / 2)], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)], NR }'
+    local label=$1 model=$2 n
+    stroke "$work/warm-up"
+    for n in $(seq "$strokes"); do stroke "$work/$name.$label.$n"; done
+    cat "$work/$name.$label".* | awk -v label="$label" -v model="$(basename "$model")" '
+        FNR == 1 { first = 1 }
+        $1 == "frame" { if (!first) frame[++frames] = $3; first = 0 }
+        $1 == "settle" { settle[++strokes] = $2 }
+        $1 == "wait" { if ($2 == "none") none = 1; else if ($2 > wait) wait = $2 }
+        function sort(a, n,   i, j, t) {
+            for (i = 2; i <= n; ++i)
+                for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        }
+        END {
+            sort(frame, frames); sort(settle, strokes)
+            printf "| %s | %s | ", model, label
+            if (frames == 0) printf "no frames | | "
+            else printf "%.0f | %.0f–%.0f | %d | ", frame[int((frames + 1) / 2)],
+                        frame[int((frames + 3) / 4)], frame[int((3 * frames + 3) / 4)], frames
+            printf "%.0f | %.0f | %s |\n", settle[int((strokes + 1) / 2)], settle[strokes],
+                   none ? "none" : sprintf("%.0f", wait)
+        }' >>"$results"
+    tail -1 "$results"
 }
 
-stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; sleep 1; }
+stop() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=
+    sleep 1
+}
 
-fstlRun() {
-    start "fstl$1" "--class fstl" "1380 1040" fstl "$model"
-    sleep 5
-    measure "fstl$1" "fstl solid ($1)"
+began=$(date +%s)
+for model in "${models[@]}"; do
+    name=fstl
+    start fstl "--class fstl" "1380 1040" fstl "$model"
+    measure "fstl" "$model"
     stop
-}
 
-fstlRun before
+    name=corvana
+    start corvana "--class corvana" "" "$corvana"
+    xdotool key ctrl+o
+    sleep 2
+    xdotool type --delay 5 "$model"
+    xdotool key Return
+    for _ in $(seq 240); do
+        case $(xdotool getwindowname "$window") in *"$(basename "$model")"*) break ;; esac
+        sleep 0.5
+    done
+    idle
+    # The menu's own accelerators: Visualization > Solid, Point, Mesh, then Blending on a solid.
+    measure "Corvana solid" "$model"
+    xdotool key alt+v p
+    idle
+    measure "Corvana points" "$model"
+    xdotool key alt+v m
+    idle
+    measure "Corvana mesh" "$model"
+    xdotool key alt+v s
+    idle
+    xdotool key alt+v b
+    idle
+    measure "Corvana blended solid" "$model"
+    stop
 
-start corvana "--class corvana" "" "$corvana"
-xdotool key ctrl+o
-sleep 2
-xdotool type --delay 5 "$model"
-xdotool key Return
-for _ in $(seq 120); do
-    case $(xdotool getwindowname "$window") in *"$(basename "$model")"*) break ;; esac
-    sleep 0.5
+    name=f3d
+    start f3d "--name F3D" "" f3d --resolution 1380,1013 "$model"
+    measure "F3D" "$model"
+    stop
 done
-sleep 3
-# The menu's own accelerators: Visualization > Solid, Point, Mesh, then Blending on a solid.
-measure corvana "corvana solid"
-xdotool key alt+v p
-sleep 2
-measure corvana "corvana points"
-xdotool key alt+v m
-sleep 2
-measure corvana "corvana mesh"
-xdotool key alt+v s
-sleep 1
-xdotool key alt+v b
-sleep 3
-measure corvana "corvana blended solid"
-stop
 
-start f3d "--name F3D" "" f3d --resolution 1380,1013 "$model"
-sleep 5
-measure f3d "f3d default"
-stop
-
-fstlRun after
+echo
+echo "| model | program | moving frame, median ms | quartiles | frames | stroke end to rest, median ms | longest | longest input wait ms |"
+echo "|---|---|---|---|---|---|---|---|"
+cat "$results"
+echo "run took $(($(date +%s) - began)) s, $strokes strokes each"

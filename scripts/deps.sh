@@ -16,8 +16,9 @@ packages=(
     shared-mime-info
 )
 if [ "${1:-}" = "--desktop-tools" ]; then
-    # fstl, f3d and admesh are the peers the frame and load figures are compared with.
-    packages+=(openbox xdotool imagemagick x11-utils fstl f3d admesh)
+    # fstl, f3d and admesh are the peers the frame and load figures are compared with;
+    # bench/window-frames.sh builds its window watcher with gcc and libx11-dev.
+    packages+=(openbox xdotool imagemagick x11-utils fstl f3d admesh gcc libx11-dev)
 fi
 
 missing=()
