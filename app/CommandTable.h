@@ -10,7 +10,7 @@
 
 class MainWindow;
 
-// The menus of the window; Material and Texture sit inside Visualization.
+// The menus of the window; Material and Texture sit inside Visualization, Up axis inside View.
 enum class MenuId
 {
     File,
@@ -19,6 +19,7 @@ enum class MenuId
     Material,
     Texture,
     View,
+    UpAxis,
     Tools,
     Help
 };

@@ -77,6 +77,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     QAction *actionStartMaterial = nullptr;
     QAction *actionBone = nullptr;
     QAction *actionFollow = nullptr;
+    QAction *actionUpZ = nullptr;
 
     using M = MenuId;
     using C = Command;
@@ -113,9 +114,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         C(M::View, tr("Botto&m"), {}, &MainWindow::slotMenuViewBottom).key(Qt::Key_6),
         C(M::View, tr("&Isometric"), {}, &MainWindow::slotMenuViewIsometric).key(Qt::Key_0),
         C(M::View, tr("Fi&t"), {}, &MainWindow::slotMenuViewFit).key(Qt::Key_Home).separated(),
-        C(M::View, tr("Ort&hographic"), {}, &MainWindow::slotMenuViewOrthographic).separated(),
+        C::submenuOf(M::View, M::UpAxis).separated(),
+        C(M::View, tr("Ort&hographic"), {}, &MainWindow::slotMenuViewOrthographic),
         C(M::View, tr("&Studio light"), {}, &MainWindow::slotMenuViewStudioLight),
         C(M::View, tr("Follow file &changes"), {}, &MainWindow::slotMenuViewFollowFile).tip(tr("Read the file again whenever another program writes it")).separated().keep(&actionFollow),
+
+        C(M::UpAxis, tr("&Z up"), {}, &MainWindow::slotMenuViewUpZ).exclusive().keep(&actionUpZ),
+        C(M::UpAxis, tr("&Y up"), {}, &MainWindow::slotMenuViewUpY).exclusive(),
 
         C(M::Tools, tr("&File data..."), generated("toolsfiledata"), &MainWindow::slotMenuToolsTable),
         C(M::Tools, tr("&Mesh check..."), standard(QStyle::SP_DialogApplyButton), &MainWindow::slotMenuToolsMeshCheck),
@@ -128,7 +133,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     };
     const std::vector<std::pair<MenuId, QString>> menuTitles = {
         {M::File, tr("&File")},       {M::Edit, tr("&Edit")},   {M::Visualization, tr("&Visualization")},
-        {M::Material, tr("Mate&rial")}, {M::Texture, tr("Te&xture")}, {M::View, tr("Vie&w")}, {M::Tools, tr("&Tools")},
+        {M::Material, tr("Mate&rial")}, {M::Texture, tr("Te&xture")}, {M::View, tr("Vie&w")}, {M::UpAxis, tr("&Up axis")}, {M::Tools, tr("&Tools")},
         {M::Help, tr("&Help")},
     };
     // The menu bar shows these menus; the others sit inside one of them. View stands beside
@@ -169,6 +174,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     actionStartMaterial->setChecked(true);
     actionBone->setChecked(true);
     actionFollow->setChecked(true);
+    actionUpZ->setChecked(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -409,6 +415,16 @@ void MainWindow::slotMenuViewIsometric()
 void MainWindow::slotMenuViewFit()
 {
     widgetGLStl->fitView();
+}
+
+void MainWindow::slotMenuViewUpZ()
+{
+    widgetGLStl->setUpAxis(QtWidgetGL::UpZ);
+}
+
+void MainWindow::slotMenuViewUpY()
+{
+    widgetGLStl->setUpAxis(QtWidgetGL::UpY);
 }
 
 void MainWindow::slotMenuViewOrthographic(const bool &_bChecked)

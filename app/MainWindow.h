@@ -106,6 +106,8 @@ public slots:
     void slotMenuViewBottom();
     void slotMenuViewIsometric();
     void slotMenuViewFit();
+    void slotMenuViewUpZ();
+    void slotMenuViewUpY();
     void slotMenuViewOrthographic(const bool &_bChecked);
     void slotMenuViewStudioLight(const bool &_bChecked);
     void slotMenuViewFollowFile(const bool &_bChecked);

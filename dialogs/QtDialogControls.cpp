@@ -27,8 +27,18 @@ QtDialogControls::QtDialogControls(QWidget *parent) : QtDialog(parent)
         gridLayout->addWidget(new QLabel(row.effect, groupBox), line, 1);
         ++line;
     }
+    auto *upAxis = new QLabel(upAxisNote(), groupBox);
+    upAxis->setWordWrap(true);
+    gridLayout->addWidget(upAxis, line, 0, 1, 2);
     gridLayout->setHorizontalSpacing(2 * gridLayout->verticalSpacing() + 12);
     fixSize();
+}
+
+QString QtDialogControls::upAxisNote()
+{
+    return tr("Front looks along +Y with Z up. With View > Up axis > Y up, for files made with Y "
+              "up, it looks along -Z with Y up, and every view turns with it; the model "
+              "stays as it is.");
 }
 
 QVector<QtDialogControls::Row> QtDialogControls::rows()

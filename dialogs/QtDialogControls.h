@@ -21,4 +21,6 @@ public:
 
     // The rows in the order shown; the README lists the same.
     static QVector<Row> rows();
+    // Shown below the rows: which way the views look.
+    static QString upAxisNote();
 };

@@ -36,18 +36,48 @@ QtWidgetGL::QtWidgetGL(QWidget *parent) : QOpenGLWidget(parent)
     timer->start(40);
 }
 
+// The turn that stands a Z-up scene on its Y axis: +Z goes to +Y and +Y to -Z, so the front
+// view of a Y-up file looks along -Z. Its entries are 0 and 1, so turning there and back is
+// exact.
+static QVector3D zUpToYUp(const QVector3D &v)
+{
+    return QVector3D(v.x(), v.z(), -v.y());
+}
+
+static QVector3D yUpToZUp(const QVector3D &v)
+{
+    return QVector3D(v.x(), -v.z(), v.y());
+}
+
+void QtWidgetGL::setAxesFromZUp(const QVector3D &backward, const QVector3D &right)
+{
+    viewZ = chosenUp == UpY ? zUpToYUp(backward) : backward;
+    viewX = chosenUp == UpY ? zUpToYUp(right) : right;
+    viewY = QVector3D::crossProduct(viewZ, viewX).normalized();
+}
+
 void QtWidgetGL::resetView()
 {
     panX = 0.0;
     panY = 0.0;
-    viewZ = QVector3D(1.0f, 0.0f, 0.0f);
-    viewX = QVector3D(0.0f, 1.0f, 0.0f);
-    viewY = QVector3D(0.0f, 0.0f, 1.0f);
+    setAxesFromZUp(QVector3D(1.0f, 0.0f, 0.0f), QVector3D(0.0f, 1.0f, 0.0f));
+}
+
+void QtWidgetGL::setUpAxis(UpAxis axis)
+{
+    if (axis == chosenUp)
+        return;
+    chosenUp = axis;
+    const auto turn = axis == UpY ? zUpToYUp : yUpToZUp;
+    viewZ = turn(viewZ);
+    viewX = turn(viewX);
+    viewY = turn(viewY);
+    markChanged();
 }
 
 void QtWidgetGL::setStandardView(StandardView view)
 {
-    // Front looks along +Y, as a part standing on the XY plane is usually drawn; the
+    // With Z up, front looks along +Y, as a part standing on the XY plane is usually drawn; the
     // isometric view sees the front, the right and the top.
     struct Axes
     {
@@ -63,9 +93,7 @@ void QtWidgetGL::setStandardView(StandardView view)
     const Axes &chosen = axes[view];
     panX = 0.0;
     panY = 0.0;
-    viewZ = chosen.backward;
-    viewX = chosen.right;
-    viewY = QVector3D::crossProduct(viewZ, viewX).normalized();
+    setAxesFromZUp(chosen.backward, chosen.right);
 }
 
 QSize QtWidgetGL::sizeHint() const

@@ -25,6 +25,17 @@ public:
     // Default orientation and no pan; the distance and the wheel step stay.
     void resetView();
 
+    // Which model axis the standard views and the start direction put upwards. Only the
+    // camera follows it; the model's coordinates stay as they are.
+    enum UpAxis
+    {
+        UpZ,
+        UpY
+    };
+    // Turns the camera with the choice, so a standard view stays the same standard view.
+    void setUpAxis(UpAxis axis);
+    UpAxis upAxis() const { return chosenUp; }
+
     enum StandardView
     {
         ViewFront,
@@ -35,8 +46,8 @@ public:
         ViewBottom,
         ViewIsometric
     };
-    // Looks at the origin along a standard direction, Z up in the side views; no pan, and the
-    // distance and the wheel step stay.
+    // Looks at the origin along a standard direction, the up axis up in the side views; no pan,
+    // and the distance and the wheel step stay.
     void setStandardView(StandardView view);
 
     // The camera's axes in model space: towards the eye, rightwards and upwards.
@@ -138,6 +149,10 @@ private:
     // Lets the minimum size give way where the window around six inches would not fit.
     void fitMinimumToScreen(bool now);
 
+    // Sets the camera's axes from ones given for Z up.
+    void setAxesFromZUp(const QVector3D &backward, const QVector3D &right);
+
+    UpAxis chosenUp = UpZ;
     bool studioLight = false;
     bool orthographic = false;
     QSize minimumRoom{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};

@@ -90,6 +90,7 @@ private slots:
             QVERIFY2(texts.contains(row.input), qPrintable(row.input));
             QVERIFY2(texts.contains(row.effect), qPrintable(row.effect));
         }
+        QVERIFY(texts.contains(QtDialogControls::upAxisNote()));
     }
 
     // The README's table under "Mouse and keys" holds the same rows in the same order.

@@ -68,8 +68,9 @@ const QStringList textures = [] {
 const QStringList fileEntries = {"Open...",  "Reload",           "|", "Save", "Save as...", "|",
                                  "Print...", "Print preview...", "|", "Exit"};
 const QStringList views = {
-    "Front", "Back", "Left", "Right",        "Top",          "Bottom", "Isometric",
-    "|",     "Fit",  "|",    "Orthographic", "Studio light", "|",      "Follow file changes"};
+    "Front", "Back", "Left",    "Right",        "Top",          "Bottom", "Isometric",          "|",
+    "Fit",   "|",    "Up axis", "Orthographic", "Studio light", "|",      "Follow file changes"};
+const QStringList upAxes = {"Z up", "Y up"};
 
 } // namespace
 
@@ -111,7 +112,7 @@ private slots:
             if (action->isChecked())
                 checked << withoutMnemonic(action->text());
         QCOMPARE(checked,
-                 QStringList({"Solid", "Lighting", "Follow file changes", "Perl", "Bone"}));
+                 QStringList({"Solid", "Lighting", "Follow file changes", "Z up", "Perl", "Bone"}));
         QVERIFY(window.findChildren<QDialog *>().isEmpty());
     }
 
@@ -135,6 +136,7 @@ private slots:
                                                          "Measure distance"};
         QTest::newRow("Help") << "Help" << QStringList{"About...", "Controls"};
         QTest::newRow("View") << "View" << views;
+        QTest::newRow("Up axis") << "Up axis" << upAxes;
     }
 
     void menus()
@@ -221,7 +223,10 @@ private slots:
                                               "Rotate...",       "Scale...",      "|",
                                               "Measure distance"};
         QTest::newRow("Help") << "Help" << top << under << QStringList{"About...", "Controls"};
-        QTest::newRow("View") << "View" << top << under << views;
+        // A submenu stays in the menu.
+        QStringList viewButtons = views;
+        viewButtons.removeOne("Up axis");
+        QTest::newRow("View") << "View" << top << under << viewButtons;
         QTest::newRow("Material") << "Material" << int(Qt::LeftToolBarArea)
                                   << int(Qt::ToolButtonTextBesideIcon)
                                   << materials + QStringList{"|", "Customize..."};
@@ -315,10 +320,10 @@ private slots:
         MainWindow window;
         const QList<QAction *> all = commands(window);
         // File, Edit, Visualization, Material, Texture, Tools, Help; then Reload, the views,
-        // Mesh check, Measure distance, Controls, Studio light, Orthographic and Follow file
-        // changes.
+        // Mesh check, Measure distance, Controls, Studio light, Orthographic, Follow file
+        // changes and the two up axes.
         QCOMPARE(all.size(), 6 + 1 + 10 + (materialPresetCount + 1) + (textureCount + 1) + 3 + 1 +
-                                 1 + 8 + 1 + 1 + 1 + 2 + 1);
+                                 1 + 8 + 1 + 1 + 1 + 2 + 1 + 2);
 
         const QMap<QString, QKeySequence> shortcuts = {
             {"Open...", QKeySequence(QKeySequence::Open)},
@@ -354,11 +359,12 @@ private slots:
             const QString text = withoutMnemonic(action->text());
             QCOMPARE(action->shortcut(), shortcuts.value(text));
             QCOMPARE(action->statusTip(), tips.value(text, text));
-            QVERIFY2(action->icon().isNull() == (text == "Customize..." || views.contains(text)),
+            QVERIFY2(action->icon().isNull() ==
+                         (text == "Customize..." || views.contains(text) || upAxes.contains(text)),
                      qPrintable(text));
             checkable += action->isCheckable();
         }
-        QCOMPARE(checkable, 5 + 4 + (materialPresetCount + 1) + (textureCount + 1) + 1 + 2 + 1);
+        QCOMPARE(checkable, 5 + 4 + (materialPresetCount + 1) + (textureCount + 1) + 1 + 2 + 1 + 2);
         QVERIFY(!command(window, "Save")->isCheckable());
         QVERIFY(command(window, "Smoothing...")->isCheckable());
         QVERIFY(!command(window, "Smoothing...")->actionGroup());
@@ -377,7 +383,8 @@ private slots:
                  QStringList({"Point", "Mesh", "Solid", "Slice...", "Scientific..."}));
         QCOMPARE(members("Perl"), materials + QStringList{"Customize..."});
         QCOMPARE(members("Bone"), textures + QStringList{"Customize..."});
-        for (const char *text : {"Point", "Perl", "Bone"})
+        QCOMPARE(members("Z up"), upAxes);
+        for (const char *text : {"Point", "Perl", "Bone", "Z up"})
             QVERIFY(command(window, text)->actionGroup()->isExclusive());
 
         // Each row calls its own material's handler.
