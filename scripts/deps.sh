@@ -9,6 +9,8 @@ packages=(
     # a 3MF package with expat and libzip.
     libassimp-dev lib3mf-dev libexpat1-dev libzip-dev
     libgl-dev libglu1-mesa-dev libbenchmark-dev
+    # A simplified copy of a large model is drawn while the view moves.
+    libmeshoptimizer-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
     # The install test validates with these; scripts/package.sh needs dpkg-dev and file.
     desktop-file-utils appstream man-db dpkg-dev file lintian
