@@ -346,7 +346,7 @@ void FileCommands::saveAs()
 
     QString error;
     bool written;
-    const QImage picture = view->grabFramebuffer();
+    const QImage picture = view->pictureAtRest();
     {
         WaitCursor wait;
         written = saveImage(picture, fileName, &error, type->imageFormat);

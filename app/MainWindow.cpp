@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CommandTable.h"
+#include "app/DetailRun.h"
 
 #include "app/FileCommands.h"
 #include "app/FileFollower.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     runner = std::make_unique<ModelRunner>(dialogManager.get(), widgetGLStl.get(), nullptr);
     dialogManager->setRunner(runner.get());
     smoothing = new SmoothingRun(runner.get(), dialogManager.get(), this);
+    new DetailRun(runner.get(), widgetGLStl.get(), this);
     fileCommands = new FileCommands(this, widgetGLStl.get(), fileMenuManager.get(),
                                     dialogManager.get(), runner.get());
     connect(fileCommands, &FileCommands::modelOpened, this, [this] {
@@ -267,7 +269,7 @@ void MainWindow::slotMenuFileExit()
 
 void MainWindow::slotMenuEditCopy()
 {
-    QApplication::clipboard()->setImage(widgetGLStl->grabFramebuffer(), QClipboard::Clipboard);
+    QApplication::clipboard()->setImage(widgetGLStl->pictureAtRest(), QClipboard::Clipboard);
 }
 
 void MainWindow::slotMenuVisualizationPoint()

@@ -76,15 +76,25 @@ private:
 };
 
 ModelRunner::ModelRunner(QtDialogManager *dialogManager, QWidget *view, QObject *parent)
-    : QObject(parent), dialogManager(dialogManager), view(view), pollTimer(new QTimer(this))
+    : QObject(parent), dialogManager(dialogManager), view(view), pollTimer(new QTimer(this)),
+      backgroundTimer(new QTimer(this))
 {
     // Often enough for the bar to move smoothly and Cancel to answer at once.
     pollTimer->setInterval(30);
     connect(pollTimer, &QTimer::timeout, this, &ModelRunner::poll);
+    backgroundTimer->setInterval(30);
+    connect(backgroundTimer, &QTimer::timeout, this, [this] {
+        if (backgroundProgress && backgroundProgress->done)
+            endBackground(false);
+    });
 }
 
 ModelRunner::~ModelRunner()
 {
+    if (backgroundThread) {
+        backgroundProgress->stopped = true;
+        backgroundThread->join();
+    }
     if (thread) {
         threadProgress->stopped = true;
         thread->join();
@@ -160,9 +170,55 @@ void ModelRunner::end(bool stopped)
     const bool outOfMemory = threadProgress->outOfMemory;
     const QString text = job.text;
     const auto done = job.done;
+    stopBackground();
     done(stopped);
     if (outOfMemory)
         emit ranOutOfMemory(text);
+}
+
+void ModelRunner::startBackground(std::function<void(Progress &progress)> work,
+                                  std::function<void(bool stopped)> done)
+{
+    stopBackground();
+    backgroundProgress = std::make_unique<ThreadProgress>(100);
+    backgroundDone = std::move(done);
+    ThreadProgress *report = backgroundProgress.get();
+    // Work that no thread could be started for is not done: nothing waits for it.
+    try {
+        backgroundThread = std::make_unique<std::thread>([work = std::move(work), report] {
+            report->run(work);
+            report->done = true;
+        });
+    } catch (const std::system_error &) {
+        report->done = true;
+    } catch (const std::bad_alloc &) {
+        report->done = true;
+    }
+    if (!backgroundThread)
+        report->stopped = true;
+    backgroundTimer->start();
+}
+
+void ModelRunner::stopBackground()
+{
+    if (!backgroundProgress)
+        return;
+    backgroundProgress->stopped = true;
+    endBackground(true);
+}
+
+void ModelRunner::endBackground(bool stopped)
+{
+    backgroundTimer->stop();
+    if (backgroundThread) {
+        backgroundThread->join();
+        backgroundThread.reset();
+    }
+    stopped = stopped || backgroundProgress->stopped;
+    backgroundProgress.reset();
+    const auto done = std::move(backgroundDone);
+    backgroundDone = nullptr;
+    done(stopped);
 }
 
 bool ModelRunner::later(const std::function<void()> &command, bool changesModel)

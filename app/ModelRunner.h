@@ -75,6 +75,17 @@ public:
     void requestStop();
     bool isStopped() const;
 
+    // Work that only reads the model, shows no progress and holds up nothing: it runs on a
+    // thread of its own beside any run, and no command waits at the gate for it. One at a
+    // time; a new one takes the place of the last. It is stopped, and waited for, before a
+    // run's result changes the model, so work answers a stop within moments. done runs on the
+    // window's thread once work has returned; stopped is true when it was stopped.
+    void startBackground(std::function<void(Progress &progress)> work,
+                         std::function<void(bool stopped)> done);
+    // Stops the background work and waits for it; its done runs, stopped.
+    void stopBackground();
+    bool hasBackground() const { return bool(backgroundProgress); }
+
     // After done: what the progress dialog says and shows while the caller takes the result.
     void setStage(const QString &text, int percent);
     // Ends the run: the progress dialog goes, the windows take input again, and the first
@@ -98,6 +109,8 @@ private:
     // Hands the work's end to the job.
     void end(bool stopped);
     void runQueued();
+    // Takes the background work's end: done with stopped, and the lane free for the next.
+    void endBackground(bool stopped);
 
     QtDialogManager *dialogManager;
     QWidget *view;
@@ -109,4 +122,8 @@ private:
     std::unique_ptr<DialogProgress> progress;
     std::unique_ptr<std::thread> thread;
     std::deque<std::function<void()>> queued;
+    QTimer *backgroundTimer;
+    std::unique_ptr<ThreadProgress> backgroundProgress;
+    std::unique_ptr<std::thread> backgroundThread;
+    std::function<void(bool stopped)> backgroundDone;
 };

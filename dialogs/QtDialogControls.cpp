@@ -29,7 +29,12 @@ QtDialogControls::QtDialogControls(QWidget *parent) : QtDialog(parent)
     }
     auto *upAxis = new QLabel(upAxisNote(), groupBox);
     upAxis->setWordWrap(true);
-    gridLayout->addWidget(upAxis, line, 0, 1, 2);
+    gridLayout->addWidget(upAxis, line++, 0, 1, 2);
+    auto *note = new QLabel(tr("A large model is drawn simplified while it turns, moves or "
+                               "comes closer, and in full once it holds still."),
+                            groupBox);
+    note->setWordWrap(true);
+    gridLayout->addWidget(note, line, 0, 1, 2);
     gridLayout->setHorizontalSpacing(2 * gridLayout->verticalSpacing() + 12);
     fixSize();
 }

@@ -49,6 +49,16 @@ void QvItemGLStl::showLoaded(FileStl &&loaded)
     startAfresh();
 }
 
+void QvItemGLStl::setDetailCopy(std::unique_ptr<DetailCopy> copy, quint64 geometryRevision)
+{
+    m_detail.setCopy(std::move(copy), geometryRevision);
+}
+
+bool QvItemGLStl::hasDetailCopy() const
+{
+    return m_detail.fits(*m_fileStl);
+}
+
 void QvItemGLStl::startAfresh()
 {
     setSliceColors(true);
@@ -62,6 +72,46 @@ quint64 QvItemGLStl::revision() const
     const FileStl &m = *m_fileStl;
     return QvItemGL::revision() + m.geometryRevision() + m.colorRevision() + m.normalRevision() +
            m.sliceRevision();
+}
+
+void QvItemGLStl::drawModel(const FileStl &model, const QVector3D *blendEye)
+{
+    switch (mode()) {
+    case ModePoint:
+        m_buffers.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
+        break;
+    case ModeMesh:
+        m_buffers.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
+        break;
+    case ModeSlice:
+        m_buffers.drawSlices(model, sliceShown(),
+                             sliceColors() ? sliceColorList() : QList<QColor>());
+        break;
+    case ModeScientific:
+        m_buffers.drawTriangles(model, isSmoothing(), false, true, blendEye);
+        break;
+    default:
+        m_buffers.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye);
+        break;
+    }
+}
+
+void QvItemGLStl::drawDetail(const FileStl &model, const QVector3D *blendEye)
+{
+    switch (mode()) {
+    case ModePoint:
+        m_detail.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
+        break;
+    case ModeMesh:
+        m_detail.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
+        break;
+    case ModeScientific:
+        m_detail.drawTriangles(model, isSmoothing(), false, true, blendEye, m_buffers);
+        break;
+    default:
+        m_detail.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye, m_buffers);
+        break;
+    }
 }
 
 void QvItemGLStl::draw(const QVector3D &eye)
@@ -79,29 +129,21 @@ void QvItemGLStl::draw(const QVector3D &eye)
     const QVector3D *blendEye = isBlending() ? &eye : nullptr;
     m_drawError.clear();
     bool outOfMemory = false;
+    // A copy of a model since changed is of no more use.
+    if (!m_detail.fits(model))
+        m_detail.clear();
+    m_drewDetail = m_moving && mode() != ModeSlice && m_detail.fits(model);
     try {
-        switch (mode()) {
-        case ModePoint:
-            m_buffers.drawPoints(model, isSmoothing(), isTexturing(), blendEye);
-            break;
-        case ModeMesh:
-            m_buffers.drawEdges(model, isSmoothing(), isTexturing(), blendEye);
-            break;
-        case ModeSlice:
-            m_buffers.drawSlices(model, sliceShown(),
-                                 sliceColors() ? sliceColorList() : QList<QColor>());
-            break;
-        case ModeScientific:
-            m_buffers.drawTriangles(model, isSmoothing(), false, true, blendEye);
-            break;
-        default:
-            m_buffers.drawTriangles(model, isSmoothing(), isTexturing(), false, blendEye);
-            break;
-        }
+        if (m_drewDetail)
+            drawDetail(model, blendEye);
+        else
+            drawModel(model, blendEye);
         outOfMemory = m_buffers.outOfMemory();
     } catch (const std::bad_alloc &) {
         StlBuffers::releaseArrays();
-        outOfMemory = true;
+        // Without room for the copy's arrays the model is drawn in full, as before it had one.
+        outOfMemory = !m_drewDetail;
+        m_detail.clear();
     }
     if (outOfMemory) {
         // About what the largest mode keeps per triangle: corners, normals, texture

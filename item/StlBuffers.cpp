@@ -177,17 +177,16 @@ void putCorners(quint32 *out, quint32 c)
 // the scale shows, to within a step of its legend.
 constexpr int scaleTexels = 256;
 
-// Where a colour-scale value falls on the scale's texture: 0 and 1 on the middles of the end
-// texels, which hold the scale's end colours. A value that is not a number takes the first
-// colour, as the scale gives it.
-float scaleCoordinate(float t)
+} // namespace
+
+// 0 and 1 on the middles of the end texels, which hold the scale's end colours. A value that is
+// not a number takes the first colour, as the scale gives it.
+float StlBuffers::scaleCoordinate(float t)
 {
     if (std::isnan(t))
         t = 0.0f;
     return (0.5f + t * (scaleTexels - 1)) / scaleTexels;
 }
-
-} // namespace
 
 bool StlBuffers::updateCorners(const FileStl &model, bool smoothing, bool texturing)
 {

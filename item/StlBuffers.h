@@ -50,6 +50,10 @@ public:
 
     // Unbinds whatever a draw bound, also after one was cut short.
     static void releaseArrays();
+    // Binds the current colour scale as a one-dimensional texture, made anew for a new scale.
+    bool bindScale(const FileStl &model);
+    // Where a colour-scale value falls on that texture.
+    static float scaleCoordinate(float value);
 
     // Where the arrays of buffers made from now on live: Automatic keeps them in our memory
     // under a software renderer and in buffer objects otherwise; the others force one, to
@@ -106,8 +110,6 @@ private:
     template <typename Put> bool fillOrdered(Array &indices, size_t perTriangle, Put put);
     bool updateSlices(const FileStl &model);
     static void bindArrays(Array &positions, Array &normals, Array *texCoords, int texComponents);
-    // Binds the current colour scale as a one-dimensional texture, made anew for a new scale.
-    bool bindScale(const FileStl &model);
     // The arrays that updateCorners and updateVertices filled.
     void bindCorners(bool smoothing, bool texturing);
     void bindVertices(bool smoothing, bool texturing, bool coloring);

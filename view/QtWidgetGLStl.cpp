@@ -3,19 +3,31 @@
 #include "item/QvItemGLStl.h"
 #include "item/Scene.h"
 #include "model/ColorScale.h"
+#include "model/DetailCopy.h"
 #include "model/FileStl.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
-QtWidgetGLStl::QtWidgetGLStl(QWidget *parent) : QtWidgetGL(parent), itemStl(new QvItemGLStl(this))
+QtWidgetGLStl::QtWidgetGLStl(QWidget *parent)
+    : QtWidgetGL(parent), itemStl(new QvItemGLStl(this)), restTimer(new QTimer(this))
 {
+    restTimer->setSingleShot(true);
+    restTimer->setInterval(restMilliseconds);
+    connect(restTimer, &QTimer::timeout, this, [this] {
+        moving = false;
+        if (itemStl->drewDetail())
+            markChanged();
+    });
+
     actionClearMeasurement = new QAction(tr("Clear measurement"), this);
     actionClearMeasurement->setShortcut(Qt::Key_Escape);
     actionClearMeasurement->setShortcutContext(Qt::WindowShortcut);
@@ -148,12 +160,7 @@ void QtWidgetGLStl::paintGL()
     applyProjection();
     applyLights();
     applyCamera(viewZ, viewX, distance);
-    // Blending sorts by the distance from the eye; a parallel view's depth runs along its
-    // axis, which distances from a point far back along it follow.
-    // At a thousand radii away, the distances' spread across the model and their float
-    // rounding both stay near a two-thousandth of the radius.
-    const float far = 1000.0f * std::max(distance, float(sceneRadius()));
-    itemStl->draw(isOrthographic() ? far * viewZ : eyePosition());
+    drawModel();
     // A model loaded in place, not through showLoaded, shows the hint for one frame.
     if (startHint->isHidden() != fileStl()->isLoaded())
         QMetaObject::invokeMethod(
@@ -173,6 +180,63 @@ void QtWidgetGLStl::paintGL()
     if (colorScaleShown && itemStl->mode() == QvItemGL::ModeScientific)
         drawColorScale();
     glFlush();
+}
+
+bool QtWidgetGLStl::Camera::operator==(const Camera &o) const
+{
+    return viewZ == o.viewZ && viewX == o.viewX && distance == o.distance && panX == o.panX &&
+           panY == o.panY && orthographic == o.orthographic;
+}
+
+void QtWidgetGLStl::drawModel()
+{
+    const Camera camera{viewZ, viewX, distance, panX, panY, isOrthographic()};
+    if (!(camera == lastCamera)) {
+        moving = true;
+        restTimer->start();
+    }
+    lastCamera = camera;
+    const quint64 content = contentRevision();
+    const bool filled = content == lastContent;
+    lastContent = content;
+    itemStl->setMoving(moving && !atRest);
+    const FileStl &model = *fileStl();
+    const bool timed = filled && model.isLoaded() &&
+                       detailChoice.wantsFrames(model.geometryRevision(), model.triangleCount());
+    QElapsedTimer timer;
+    timer.start();
+    // Blending sorts by the distance from the eye; a parallel view's depth runs along its
+    // axis, which distances from a point far back along it follow.
+    // At a thousand radii away, the distances' spread across the model and their float
+    // rounding both stay near a two-thousandth of the radius.
+    const float far = 1000.0f * std::max(distance, float(sceneRadius()));
+    itemStl->draw(isOrthographic() ? far * viewZ : eyePosition());
+    if (timed && !itemStl->drewDetail()) {
+        // The renderer draws when asked to finish; only a few frames of a model are timed.
+        glFinish();
+        const size_t wanted = detailChoice.fullFrame(
+            model.geometryRevision(), model.triangleCount(), double(timer.nsecsElapsed()) / 1e6);
+        if (wanted > 0)
+            emit detailWanted(qint64(wanted));
+    }
+    emit framePainted(itemStl->drewDetail());
+}
+
+void QtWidgetGLStl::setDetailCopy(std::unique_ptr<DetailCopy> copy, quint64 geometryRevision)
+{
+    if (!copy) {
+        detailChoice.forget();
+        return;
+    }
+    itemStl->setDetailCopy(std::move(copy), geometryRevision);
+}
+
+QImage QtWidgetGLStl::pictureAtRest()
+{
+    atRest = true;
+    const QImage picture = grabFramebuffer();
+    atRest = false;
+    return picture;
 }
 
 void QtWidgetGLStl::drawProblems()

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "model/Measurement.h"
+#include "view/DetailChoice.h"
 #include "view/QtWidgetGL.h"
 #include "view/QvProblemOverlay.h"
 
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
+class DetailCopy;
 class FileStl;
+class QTimer;
 class QAction;
 class QLabel;
 class QPrinter;
@@ -55,6 +60,21 @@ public:
         markChanged();
     }
 
+    // The picture of the view at rest: the whole model, also while it moves.
+    QImage pictureAtRest();
+
+    // While the view moves a large model is drawn from a simplified copy, and in full once it
+    // has held still for restMilliseconds. Frames of at least slowMilliseconds make a model of
+    // at least fewestTriangles large.
+    static constexpr int restMilliseconds = 200;
+    void setDetailLimits(double slowMilliseconds, size_t fewestTriangles)
+    {
+        detailChoice.setLimits(slowMilliseconds, fewestTriangles);
+    }
+    // The copy asked for by detailWanted, made of the model at geometryRevision; null when it
+    // could not be made, and a later slow frame asks again.
+    void setDetailCopy(std::unique_ptr<DetailCopy> copy, quint64 geometryRevision);
+
     // A legend's limit as text: rounded to a hundred-thousandth of the range it closes, so
     // that a limit a rounding error away from zero reads 0.
     static QString legendNumber(double value, double range);
@@ -79,6 +99,10 @@ signals:
     void measurementChanged(const QString &text);
     // A draw found no memory for the model's buffers: what to tell the user, once per failure.
     void drawFailed(const QString &message);
+    // The model draws too slowly to turn smoothly: a copy of about triangles is wanted.
+    void detailWanted(qint64 triangles);
+    // A frame was drawn, from the simplified copy or the whole model.
+    void framePainted(bool simplified);
 
 protected:
     quint64 contentRevision() const override;
@@ -90,6 +114,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Draws the model, from the copy while the camera moves, and times full frames while the
+    // choice of a copy waits for them.
+    void drawModel();
     void drawProblems();
     void drawColorScale();
     // The ray under a widget position, in model coordinates; false when there is none.
@@ -119,4 +146,24 @@ private:
     QPoint pressPos;
     QAction *actionClearMeasurement = nullptr;
     QvProblemOverlay overlayProblems;
+
+    DetailChoice detailChoice;
+    // Fires once the camera has held still for restMilliseconds.
+    QTimer *restTimer;
+    bool moving = false;
+    // Draws the whole model whatever the camera does.
+    bool atRest = false;
+    // The camera and content of the last frame: a frame whose camera differs moves, and one
+    // whose content is the same fills nothing before it draws.
+    struct Camera
+    {
+        QVector3D viewZ, viewX;
+        float distance;
+        double panX, panY;
+        bool orthographic;
+
+        bool operator==(const Camera &other) const;
+    };
+    Camera lastCamera{};
+    quint64 lastContent = 0;
 };

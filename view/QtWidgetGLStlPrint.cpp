@@ -18,7 +18,7 @@ void QtWidgetGLStl::preparePrinter(QPrinter *printer, const QString &documentNam
 
 void QtWidgetGLStl::print(QPrinter *printer)
 {
-    const QImage picture = grabFramebuffer();
+    const QImage picture = pictureAtRest();
     QImage reduced(picture.size(), QImage::Format_RGB16);
     {
         QPainter painter(&reduced);

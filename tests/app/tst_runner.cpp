@@ -16,9 +16,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 #include "ModalAnswers.h"
@@ -393,6 +395,62 @@ private slots:
         QVERIFY(!model->isSmoothed());
         QVERIFY(!smoothing->isChecked());
         QVERIFY(answers.seen.isEmpty());
+    }
+
+    // Background work holds up no command at the gate, and is stopped, and has returned,
+    // before a run's result changes the model.
+    void backgroundWorkHoldsUpNothing()
+    {
+        MainWindow window;
+        ModelRunner *runner = window.modelRunner();
+        std::atomic<bool> started{false};
+        std::atomic<bool> returned{false};
+        QStringList order;
+        runner->startBackground(
+            [&](Progress &progress) {
+                started = true;
+                while (!progress.isStopped())
+                    QThread::yieldCurrentThread();
+                returned = true;
+            },
+            [&](bool stopped) { order << (stopped ? "background stopped" : "background done"); });
+        QTRY_VERIFY(started);
+        QVERIFY(!runner->hasWork());
+        bool ran = false;
+        QVERIFY(!runner->later([&] { ran = true; }));
+        ModelRunner::Job job;
+        job.work = [](Progress &) {};
+        job.done = [&](bool) {
+            order << (returned ? "change after return" : "change beside the work");
+            runner->finish();
+        };
+        QVERIFY(runner->start(std::move(job), true));
+        QCOMPARE(order, QStringList({"background stopped", "change after return"}));
+        QVERIFY(!runner->hasBackground());
+    }
+
+    // The window makes the view's copy in the background once a frame is slow; a new version
+    // of the file drops it, and the new model gets its own.
+    void detailCopyFollowsTheModel()
+    {
+        MainWindow window;
+        QVERIFY(openBig(window));
+        QtWidgetGLStl *view = window.view();
+        view->setDetailLimits(0.0, 0);
+        const auto turnUntilCopied = [&] {
+            return QTest::qWaitFor(
+                [&] {
+                    panWithRightButton(view);
+                    return view->item()->hasDetailCopy();
+                },
+                60000);
+        };
+        QVERIFY(turnUntilCopied());
+        rewriteFollowed(window);
+        QVERIFY(waitForLoads());
+        QCOMPARE(view->fileStl()->triangleCount(), 12);
+        QVERIFY(!view->item()->hasDetailCopy());
+        QVERIFY(turnUntilCopied());
     }
 };
 
