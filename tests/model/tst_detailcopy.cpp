@@ -58,6 +58,13 @@ Bits bitsAt(const FileStl &model, quint32 corner)
     return bits;
 }
 
+bool load(FileStl &model, const Mesh &mesh)
+{
+    const QByteArray stl = toStl(mesh);
+    return model.loadImage(reinterpret_cast<const unsigned char *>(stl.constData()), stl.size(),
+                           QStringLiteral("mesh.stl"));
+}
+
 QVector3D pointAt(const FileStl &model, quint32 corner)
 {
     return model.triangles()[corner / 3].vertex(int(corner % 3) + 1);
@@ -105,10 +112,8 @@ private slots:
         QFETCH(int, target);
         QFETCH(int, piece);
         QFETCH(bool, closed);
-        const QByteArray stl = toStl(mesh);
         FileStl model;
-        QVERIFY(model.loadImage(reinterpret_cast<const unsigned char *>(stl.constData()),
-                                stl.size(), QStringLiteral("mesh.stl")));
+        QVERIFY(load(model, mesh));
         DetailCopy copy;
         QVERIFY(copy.build(model.triangles(), size_t(target), nullptr, size_t(piece)));
 
@@ -204,10 +209,8 @@ private slots:
     void stopsBetweenPieces()
     {
         QFETCH(int, answers);
-        const QByteArray stl = toStl(torus(128, 64));
         FileStl model;
-        QVERIFY(model.loadImage(reinterpret_cast<const unsigned char *>(stl.constData()),
-                                stl.size(), QStringLiteral("torus.stl")));
+        QVERIFY(load(model, torus(128, 64)));
         DetailCopy copy;
         QVERIFY(copy.build(model.triangles(), 1000, nullptr, 2048));
         StopAfter stop(answers);
@@ -229,10 +232,8 @@ private slots:
     void takesAwkwardModels()
     {
         QFETCH(Mesh, mesh);
-        const QByteArray stl = toStl(mesh);
         FileStl model;
-        QVERIFY(model.loadImage(reinterpret_cast<const unsigned char *>(stl.constData()),
-                                stl.size(), QStringLiteral("awkward.stl")));
+        QVERIFY(load(model, mesh));
         DetailCopy copy;
         QVERIFY(copy.build(model.triangles(), 10, nullptr, 16));
         QVERIFY(copy.triangleCount() <= size_t(model.triangleCount()));

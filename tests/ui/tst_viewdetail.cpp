@@ -160,34 +160,30 @@ private slots:
         QVERIFY(moving != rest);
     }
 
-    // A model whose frames are quick is drawn in full while it turns, and never asks for a copy.
-    void quickModelNeverSimplified()
+    // A model whose frames are quick, or of fewer triangles than the limit however slow its
+    // frames, is drawn in full while it turns and never asks for a copy.
+    void neverSimplified_data()
     {
+        QTest::addColumn<double>("slowMilliseconds");
+        QTest::addColumn<int>("fewestTriangles");
+        QTest::newRow("quick frames") << 1e9 << 0;
+        QTest::newRow("few triangles") << 0.0 << 1000000;
+    }
+    void neverSimplified()
+    {
+        QFETCH(double, slowMilliseconds);
+        QFETCH(int, fewestTriangles);
         int copies = 0;
         View view;
         buildOnRequest(view, &copies);
         QVERIFY(open(view, torusPath));
-        view.setDetailLimits(1e9, 0);
+        view.setDetailLimits(slowMilliseconds, size_t(fewestTriangles));
         QSignalSpy frames(&view, &QtWidgetGLStl::framePainted);
         QVERIFY(turn(view, frames, 4));
         QCOMPARE(copies, 0);
         QVERIFY(!view.item()->hasDetailCopy());
         for (const QList<QVariant> &frame : frames)
             QVERIFY(!frame.at(0).toBool());
-    }
-
-    // A model of fewer triangles than the limit is never simplified, however slow its frames.
-    void smallModelNeverSimplified()
-    {
-        int copies = 0;
-        View view;
-        buildOnRequest(view, &copies);
-        QVERIFY(open(view, torusPath));
-        view.setDetailLimits(0.0, 1000000);
-        QSignalSpy frames(&view, &QtWidgetGLStl::framePainted);
-        QVERIFY(turn(view, frames, 4));
-        QCOMPARE(copies, 0);
-        QVERIFY(!view.item()->hasDetailCopy());
     }
 
     // A new model drops the copy of the last one, is drawn in full until its own copy is made,
