@@ -154,8 +154,12 @@ void FileCommands::openModel(const QString &fileName, Reason reason)
     dialogManager->stopDialogProgress();
     loading = {fileName, reason};
     // A reload keeps the slices the user chose, as every other display setting.
-    const int slices = reason == Reason::Open ? 0 : view->item()->fileStl()->sliceCount();
-    load->start(fileName, loadProgressDelay, reason == Reason::Followed, slices);
+    ModelLoad::Options options;
+    options.whole = reason == Reason::Followed;
+    options.slices = reason == Reason::Open ? 0 : view->item()->fileStl()->sliceCount();
+    options.coloring = view->item()->fileStl();
+    options.look = view->item()->look();
+    load->start(fileName, loadProgressDelay, options);
 }
 
 void FileCommands::modelRead(bool ok, const QString &error)
@@ -184,16 +188,8 @@ void FileCommands::modelRead(bool ok, const QString &error)
         return;
     }
     FileStl &loaded = load->loaded();
-    loaded.keepColoringOf(*view->item()->fileStl());
-    const QString drawing = tr("Drawing %1").arg(QFileInfo(loading.fileName).fileName());
-    load->setStage(drawing, 90);
-    view->prepareModel(loaded);
-    // The last moment a stop keeps the model that is shown.
-    load->setStage(drawing, 95);
-    if (load->isStopped()) {
-        endLoad();
-        return;
-    }
+    load->setStage(tr("Drawing %1").arg(QFileInfo(loading.fileName).fileName()), 95);
+    view->prepareModel(std::move(load->arrays()));
     QvItemGLStl *item = view->item();
     const int sliceShown = item->sliceShown();
     const bool sliceColors = item->sliceColors();

@@ -8,9 +8,10 @@
 
 namespace {
 
-// The share of the bar the read and parse fill; the recompute and the first fill of the
-// view's buffers come after.
+// The share of the bar the read and parse fill, and then that of the arrays drawn from; handing
+// those to the view comes after.
 constexpr int readShare = 80;
+constexpr int arraysShare = 90;
 
 } // namespace
 
@@ -23,26 +24,40 @@ ModelLoad::~ModelLoad()
         runner->finish();
 }
 
-bool ModelLoad::start(const QString &fileName, int delayMilliseconds, bool whole, int slices)
+bool ModelLoad::start(const QString &fileName, int delayMilliseconds, const Options &options)
 {
     if (runner->isRunning())
         return false;
     model = std::make_unique<FileStl>();
+    drawArrays = std::make_unique<DrawArrays>();
+    if (options.coloring)
+        model->keepColoringOf(*options.coloring);
     readOk = false;
     readError.clear();
     FileStl *target = model.get();
+    DrawArrays *arrays = drawArrays.get();
     ModelRunner::Job job;
-    job.text = tr("Reading %1").arg(QFileInfo(fileName).fileName());
+    const QString name = QFileInfo(fileName).fileName();
+    job.text = tr("Reading %1").arg(name);
     job.delayMilliseconds = delayMilliseconds;
     job.keepsInputOut = true;
     job.stoppedByChange = false;
-    job.share = readShare;
-    job.work = [this, target, fileName, whole, slices](Progress &progress) {
-        readOk = (!whole || writtenWhole(fileName, &readError)) &&
-                 target->load(fileName, &readError, &progress);
+    job.share = arraysShare;
+    const QString drawing = tr("Drawing %1").arg(name);
+    job.work = [this, target, arrays, fileName, options, drawing](Progress &progress) {
+        ProgressStage reading(progress, 0, readShare * 100 / arraysShare);
+        readOk = (!options.whole || writtenWhole(fileName, &readError)) &&
+                 target->load(fileName, &readError, &reading);
         // Running out of memory here leaves the model without slices, and says so.
-        if (readOk && slices > 0 && slices != target->sliceCount())
-            target->slice(slices);
+        if (readOk && options.slices > 0 && options.slices != target->sliceCount())
+            target->slice(options.slices);
+        if (!readOk || progress.isStopped())
+            return;
+        progress.setText(drawing);
+        // Running out of memory here is no failure: the first draw tries again and says so.
+        if (!arrays->prepare(*target, options.look, &progress))
+            *arrays = DrawArrays();
+        progress.setRunning(false);
     };
     job.done = [this](bool stopped) { emit read(readOk && !stopped, readError); };
     return runner->start(std::move(job));
@@ -71,4 +86,5 @@ void ModelLoad::finish()
         return;
     runner->finish();
     model.reset();
+    drawArrays.reset();
 }

@@ -186,24 +186,30 @@ void QtDialog::transformModel(QtWidgetGLStl *view, const QString &text,
     struct Changed
     {
         FileStl model;
+        DrawArrays arrays;
         bool copied = false;
         QString error;
     };
     auto changed = std::make_shared<Changed>();
     const FileStl *shown = view->item()->fileStl();
+    const DrawArrays::Look look = view->item()->look();
     changeModelAside(
         text, false,
-        [shown, changed, transform] {
+        [shown, changed, transform, look] {
             changed->copied = shown->copyTo(changed->model, &changed->error);
-            if (changed->copied)
-                transform(changed->model);
+            if (!changed->copied)
+                return;
+            transform(changed->model);
+            // Running out of memory here is no failure: the first draw tries again and says so.
+            if (!changed->arrays.prepare(changed->model, look))
+                changed->arrays = DrawArrays();
         },
         [this, view, changed, taken] {
             if (!changed->copied) {
                 showError(this, windowTitle(), changed->error);
                 return;
             }
-            view->prepareModel(changed->model);
+            view->prepareModel(std::move(changed->arrays));
             FileStl *model = view->item()->fileStl();
             model->takeLoaded(std::move(changed->model));
             showSliceError(this, *model);

@@ -1,5 +1,6 @@
 #include "item/DetailBuffers.h"
 
+#include "item/DrawArrays.h"
 #include "item/StlBuffers.h"
 #include "model/FileStl.h"
 
@@ -87,7 +88,7 @@ void DetailBuffers::update(const FileStl &model, bool smoothing, bool texturing,
     if (coloring) {
         fillOnce(m_scaleCoords.items, m_scaleCoords.revision, model.colorRevision(), count,
                  [&](float *out, size_t v) {
-                     *out = StlBuffers::scaleCoordinate(model.colorValue(m_positions.items[v]));
+                     *out = DrawArrays::scaleCoordinate(model.colorValue(m_positions.items[v]));
                  });
     }
 }

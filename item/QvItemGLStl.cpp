@@ -17,30 +17,41 @@ bool QvItemGLStl::loadFile(const QString &fileName, QString *error, Progress *pr
     return true;
 }
 
-void QvItemGLStl::prepare(const FileStl &loaded)
+DrawArrays::Look QvItemGLStl::look() const
 {
-    // Running out of room here is no failure: the first draw tries again and says so.
-    try {
-        switch (mode()) {
-        case ModePoint:
-            m_buffers.preparePoints(loaded, isSmoothing(), isTexturing(), isBlending());
-            break;
-        case ModeMesh:
-            m_buffers.prepareEdges(loaded, isSmoothing(), isTexturing(), isBlending());
-            break;
-        case ModeSlice:
-            m_buffers.prepareSlices(loaded);
-            break;
-        case ModeScientific:
-            m_buffers.prepareTriangles(loaded, isSmoothing(), false, true);
-            break;
-        default:
-            m_buffers.prepareTriangles(loaded, isSmoothing(), isTexturing(), false);
-            break;
-        }
-    } catch (const std::bad_alloc &) {
+    using Kind = DrawArrays::Look::Kind;
+    DrawArrays::Look look;
+    look.smoothing = isSmoothing();
+    look.texturing = isTexturing();
+    look.blending = isBlending();
+    switch (mode()) {
+    case ModePoint:
+        look.kind = Kind::Points;
+        break;
+    case ModeMesh:
+        look.kind = Kind::Edges;
+        break;
+    case ModeSlice:
+        look.kind = Kind::Slices;
+        break;
+    case ModeScientific:
+        look.texturing = false;
+        look.coloring = true;
+        break;
+    default:
+        break;
     }
-    StlBuffers::releaseArrays();
+    return look;
+}
+
+void QvItemGLStl::takeArrays(DrawArrays &&arrays, bool contextCurrent)
+{
+    m_buffers.take(std::move(arrays));
+    // Running out of room here is no failure: the first draw tries again and says so.
+    if (contextCurrent) {
+        m_buffers.upload();
+        StlBuffers::releaseArrays();
+    }
 }
 
 void QvItemGLStl::showLoaded(FileStl &&loaded)

@@ -25,9 +25,11 @@ public:
     // failure nothing changes and *error says why.
     [[nodiscard]] bool loadFile(const QString &fileName, QString *error = nullptr,
                                 Progress *progress = nullptr);
-    // Fills the buffers the current display mode draws loaded from, a model read aside, so
-    // that showing it costs no more than a frame. Needs the view's context current.
-    void prepare(const FileStl &loaded);
+    // What the current display mode draws, for making its arrays aside.
+    DrawArrays::Look look() const;
+    // Takes arrays made aside for the model showLoaded will take, so that showing it costs no
+    // more than a frame; with the view's context current, hands them to OpenGL at once.
+    void takeArrays(DrawArrays &&arrays, bool contextCurrent);
     // Makes loaded the model, keeping this one's colouring; the slice display and the draw
     // scale start afresh as after loadFile.
     void showLoaded(FileStl &&loaded);

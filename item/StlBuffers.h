@@ -6,7 +6,7 @@
 #include <QVector3D>
 #include <QtGlobal>
 
-#include "model/CornerPoints.h"
+#include "item/DrawArrays.h"
 #include "model/DepthOrder.h"
 
 #include <memory>
@@ -16,9 +16,9 @@ class QOpenGLTexture;
 
 class FileStl;
 
-// The model's arrays in OpenGL buffer objects, for fixed-function drawing. Each array is
-// filled when first drawn after what it is made of changed, and then stays on the GPU, or in
-// our memory under a software renderer, so a frame sends no vertex data. Every call needs the
+// The model's arrays handed to OpenGL for fixed-function drawing. DrawArrays makes them in our
+// memory; under a software renderer they are drawn from there, otherwise each goes into a
+// buffer object once made, so a frame sends no vertex data. Every call but take needs the
 // view's context current.
 class StlBuffers
 {
@@ -40,20 +40,17 @@ public:
     // The first shown slices; colors, when not empty, colour the contours of each in turn.
     void drawSlices(const FileStl &model, int shown, const QList<QColor> &colors);
 
-    // What each draw fills before it draws, filled without drawing, so that a model about to
-    // take the shown one's place has its buffers before it does. blending tells whether the
-    // draw will be given an eye. False when the GPU had no room.
-    bool prepareTriangles(const FileStl &model, bool smoothing, bool texturing, bool coloring);
-    bool preparePoints(const FileStl &model, bool smoothing, bool texturing, bool blending);
-    bool prepareEdges(const FileStl &model, bool smoothing, bool texturing, bool blending);
-    bool prepareSlices(const FileStl &model);
+    // Makes arrays, made aside for a model about to take the shown one's place, the ones drawn
+    // from, so that the frame that first shows it makes nothing. Needs no context.
+    void take(DrawArrays &&arrays);
+    // Hands OpenGL what the arrays hold that it does not have yet. False when the GPU had no
+    // room.
+    bool upload();
 
     // Unbinds whatever a draw bound, also after one was cut short.
     static void releaseArrays();
     // Binds the current colour scale as a one-dimensional texture, made anew for a new scale.
     bool bindScale(const FileStl &model);
-    // Where a colour-scale value falls on that texture.
-    static float scaleCoordinate(float value);
 
     // Where the arrays of buffers made from now on live: Automatic keeps them in our memory
     // under a software renderer and in buffer objects otherwise; the others force one, to
@@ -74,62 +71,45 @@ public:
     const std::vector<quint32> &depthOrder() const { return m_depth.order(); }
 
 private:
-    // A buffer and the model revision it was filled from; 0 is never a loaded model's.
-    // A software renderer's buffers are memory of this process like any other: there the
-    // array stays in memory of our own on large pages and is drawn from, which spares the
-    // driver a copy of every array and faulting its pages in one by one.
-    struct Array
+    // A buffer object holding one of the arrays; empty under a software renderer.
+    struct Buffer
     {
         QOpenGLBuffer buffer;
-        quint64 revision = 0;
-        // What the buffer holds room for; a refill of the same size writes over it.
         size_t bytes = 0;
-        std::unique_ptr<char[]> memory;
 
-        explicit Array(QOpenGLBuffer::Type type = QOpenGLBuffer::VertexBuffer) : buffer(type) {}
-        // Makes the array the one the next pointer call or indexed draw reads; what to pass
-        // those as the array's start.
-        const void *bind();
+        explicit Buffer(QOpenGLBuffer::Type type = QOpenGLBuffer::VertexBuffer) : buffer(type) {}
+    };
+    // Indices in blending's order, made at every turn.
+    struct Ordered
+    {
+        DrawArrays::Array array;
+        Buffer buffer{QOpenGLBuffer::IndexBuffer};
     };
 
-    // Makes array hold count items of T, filled by fill(out, first, last) for the items
-    // [first, last) in parallel parts.
-    // Each returns false when a buffer cannot be had, and nothing may be drawn.
-    template <typename T, typename Fill>
-    bool fill(Array &array, quint64 revision, size_t count, Fill fillPart);
-    bool fillIndices(Array &array, quint64 revision, const std::vector<quint32> &items);
-    bool updateCorners(const FileStl &model, bool smoothing, bool texturing);
-    bool updateShape(const FileStl &model);
-    bool updateEdgeShape(const FileStl &model);
-    // The vertices of the triangles, and those of the edges too when edges is given.
-    bool updateVertices(const FileStl &model, bool smoothing, bool texturing, bool coloring,
-                        bool edges);
+    // Makes the model's arrays for look and hands them to OpenGL; false when memory ran out.
+    bool prepare(const FileStl &model, const DrawArrays::Look &look);
+    // Gives buffer what array holds, unless it is drawn from our memory. False when there was
+    // no room.
+    bool upload(DrawArrays::Array &array, Buffer &buffer);
+    // Makes array the one the next pointer call or indexed draw reads; what to pass those as
+    // the array's start.
+    static const void *bind(DrawArrays::Array &array, Buffer &buffer);
+    const void *bind(DrawArrays::Name name);
     void sortOrder(const FileStl &model, const QVector3D &eye);
-    // Fills an index buffer of perTriangle indices per triangle in the order of the last
-    // sort, made by put(out, first corner) for each.
-    template <typename Put> bool fillOrdered(Array &indices, size_t perTriangle, Put put);
-    bool updateSlices(const FileStl &model);
-    static void bindArrays(Array &positions, Array &normals, Array *texCoords, int texComponents);
-    // The arrays that updateCorners and updateVertices filled.
+    // Fills an index array of perTriangle indices per triangle in the order of the last sort,
+    // made by put(out, first corner) for each.
+    template <typename Put> bool fillOrdered(Ordered &indices, size_t perTriangle, Put put);
+    void bindArrays(DrawArrays::Name positions, DrawArrays::Name normals,
+                    const DrawArrays::Name *texCoords, int texComponents);
+    // The per-corner arrays, and the per-vertex ones.
     void bindCorners(bool smoothing, bool texturing);
     void bindVertices(bool smoothing, bool texturing, bool coloring);
 
-    // Per corner, for the points and edges of blending.
-    Array m_positions, m_facetNormals, m_smoothNormals, m_texCoords;
+    DrawArrays m_arrays;
+    std::vector<Buffer> m_buffers;
     std::unique_ptr<QOpenGLTexture> m_scaleTexture;
     int m_scaleIndex = -1;
-    // The vertices, each with the corner to fill the arrays from, the points first; and the
-    // triangles' vertices, also kept for blending to put in its order. The edges are made
-    // when first drawn, with the revision they were made for.
-    CornerPoints m_shape;
-    quint64 m_shapeRevision = 0;
-    quint64 m_edgeRevision = 0;
-    Array m_vertexPositions, m_vertexFacetNormals, m_vertexSmoothNormals, m_vertexTexCoords,
-        m_vertexScaleCoords;
-    Array m_triangles{QOpenGLBuffer::IndexBuffer};
-    // Vertex pairs, one per edge.
-    Array m_edges{QOpenGLBuffer::IndexBuffer};
-    // Blending's draw order, for the eye and geometry it was sorted for; the index buffers
+    // Blending's draw order, for the eye and geometry it was sorted for; the index arrays
     // made from it carry the count of sorts as their revision.
     DepthOrder m_depth;
     std::vector<float> m_distances;
@@ -138,19 +118,8 @@ private:
     QVector3D m_orderEye;
     quint64 m_orderGeometry = 0;
     quint64 m_sorts = 0;
-    Array m_orderTriangles{QOpenGLBuffer::IndexBuffer};
-    Array m_orderCorners{QOpenGLBuffer::IndexBuffer};
-    Array m_orderSides{QOpenGLBuffer::IndexBuffer};
-    // Every contour point in order; per slice, its contours as first point, count and closed.
-    Array m_slicePoints;
-    struct Contour
-    {
-        GLint first;
-        GLsizei count;
-        bool closed;
-    };
-    std::vector<std::vector<Contour>> m_sliceContours;
+    Ordered m_orderTriangles, m_orderCorners, m_orderSides;
     bool m_outOfMemory = false;
-    // Whether the arrays are drawn from our memory, settled at the first fill.
+    // Whether the arrays are drawn from our memory, settled at the first upload.
     Storage m_storage;
 };

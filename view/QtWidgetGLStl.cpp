@@ -67,13 +67,15 @@ quint64 QtWidgetGLStl::contentRevision() const
     return (itemStl ? itemStl->revision() : 0) + overlayProblems.revision();
 }
 
-void QtWidgetGLStl::prepareModel(const FileStl &loaded)
+void QtWidgetGLStl::prepareModel(DrawArrays &&arrays)
 {
-    // A view never shown has no context yet; its first frame fills everything.
-    if (!context())
+    // A view never shown has no context yet; its first frame hands the arrays over.
+    if (!context()) {
+        itemStl->takeArrays(std::move(arrays), false);
         return;
+    }
     makeCurrent();
-    itemStl->prepare(loaded);
+    itemStl->takeArrays(std::move(arrays), true);
     doneCurrent();
 }
 

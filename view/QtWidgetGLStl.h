@@ -1,5 +1,6 @@
 #pragma once
 
+#include "item/DrawArrays.h"
 #include "model/Measurement.h"
 #include "view/DetailChoice.h"
 #include "view/QtWidgetGL.h"
@@ -31,9 +32,9 @@ public:
     QvItemGLStl *item() const { return itemStl; }
     FileStl *fileStl() const;
 
-    // Fills what drawing loaded, a model read aside, needs on the GPU, so that the frame that
-    // first shows it is no slower than any other.
-    void prepareModel(const FileStl &loaded);
+    // Takes the arrays made aside for the model showLoaded will take, and hands them to the
+    // GPU, so that the frame that first shows it is no slower than any other.
+    void prepareModel(DrawArrays &&arrays);
     // Makes loaded the model shown, as the item's showLoaded; the next frame, the first to
     // show it, no longer shows the empty view's hint.
     void showLoaded(FileStl &&loaded);

@@ -4,6 +4,7 @@
 #include "app/ModelRunner.h"
 #include "app/SmoothingRun.h"
 #include "dialogs/QtDialogMeshCheck.h"
+#include "dialogs/QtDialogProgress.h"
 #include "dialogs/QtDialogSlice.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
@@ -361,6 +362,56 @@ private slots:
                  qPrintable(firstFrame.constFirst().title));
         QCOMPARE(firstFrame.constFirst().summary, QStringLiteral("20 triangles, 10 × 1 × 4"));
         QVERIFY(!firstFrame.constFirst().hint);
+    }
+
+    // The arrays the view draws a new model from are made on the runner's thread with the rest
+    // of the open, in every display mode: the window answers while they are made, and Esc then
+    // keeps the model that was shown, with its title.
+    void escWhileArraysAreMade_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("blending");
+        QTest::newRow("solid") << int(QvItemGL::ModeSolid) << false;
+        QTest::newRow("mesh") << int(QvItemGL::ModeMesh) << false;
+        QTest::newRow("points") << int(QvItemGL::ModePoint) << false;
+        QTest::newRow("blended solid") << int(QvItemGL::ModeSolid) << true;
+        QTest::newRow("scientific") << int(QvItemGL::ModeScientific) << false;
+    }
+    void escWhileArraysAreMade()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, blending);
+        const QString cubePath = dir.filePath(QStringLiteral("cube.stl"));
+        QVERIFY(StlFixture::writeStl(cubePath, StlFixture::unitCube()));
+        QVERIFY(StlFixture::writeFile(bigPath, heightField()));
+        MainWindow window;
+        QVERIFY(showWindow(window));
+        QVERIFY(openThroughFileMenu(window, cubePath));
+        window.view()->item()->setMode(mode);
+        window.view()->item()->setBlending(blending);
+        window.setLoadProgressDelay(0);
+        const QString title = window.windowTitle();
+        int shownAtEsc = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const auto *progress = window.findChild<QtDialogProgress *>();
+            const auto *label = progress ? progress->findChild<QLabel *>() : nullptr;
+            if (!label || !label->text().startsWith(QStringLiteral("Drawing")))
+                return;
+            watch.stop();
+            shownAtEsc = window.view()->fileStl()->triangleCount();
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        watch.start(0);
+        {
+            ModalAnswers answers({chooseFile(bigPath)});
+            command(window, QStringLiteral("Open..."))->trigger();
+            QVERIFY(waitForLoads());
+            QVERIFY(answers.done());
+        }
+        QCOMPARE(shownAtEsc, 12);
+        QCOMPARE(window.view()->fileStl()->triangleCount(), 12);
+        QCOMPARE(window.windowTitle(), title);
     }
 
     // A rotation given while smoothing runs waits for it: smoothing is stopped, the rotation
