@@ -2,11 +2,11 @@
 
 #include "model/LargePages.h"
 #include "model/Parallel.h"
+#include "model/PointKey.h"
 #include "model/TriangleStl.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -36,39 +36,11 @@ template <typename T> std::vector<T> zeroedLarge(size_t count)
     return items;
 }
 
-std::uint64_t mix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
-}
-
-struct Bits
-{
-    std::uint32_t v[3];
-
-    bool operator==(const Bits &o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
-};
-
-Bits bitsOf(const unsigned char *p)
-{
-    Bits b;
-    std::memcpy(b.v, p, sizeof b.v);
-    return b;
-}
-
-std::uint64_t hashOf(const Bits &b)
-{
-    return mix((b.v[0] * 0x9e3779b97f4a7c15ULL) ^ (b.v[1] * 0xc2b2ae3d27d4eb4fULL) ^
-               (b.v[2] * 0x165667b19e3779f9ULL));
-}
-
-// A point's coordinate bits and its number plus one, 0 in an empty slot: a search reads one
-// slot of 16 bytes, never the list of points.
+// A point's key and its number plus one, 0 in an empty slot: a search reads one slot of 16
+// bytes, never the list of points.
 struct PointSlot
 {
-    Bits bits;
+    PointKey key;
     std::uint32_t point;
 };
 
@@ -84,7 +56,7 @@ inline void prefetch(const void *address)
 void insertPoint(std::vector<PointSlot> &table, const PointSlot &slot)
 {
     const size_t mask = table.size() - 1;
-    size_t at = hashOf(slot.bits) & mask;
+    size_t at = slot.key.hash() & mask;
     while (table[at].point)
         at = (at + 1) & mask;
     table[at] = slot;
@@ -107,22 +79,20 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
     size_t pointCount = 0;
     m_cornerPoints = zeroedLarge<quint32>(3 * n);
     std::vector<quint32> &corner = m_cornerPoints;
-    // The file stores each corner's coordinates as they are, so equal bits mean equal stored
-    // points.
-    const auto bitsAt = [&triangles](size_t c) {
-        return bitsOf(triangles[c / 3].facet + 12 * (c % 3 + 1));
+    const auto keyAt = [&triangles](size_t c) {
+        return PointKey::ofStored(triangles[c / 3].facet + 12 * (c % 3 + 1));
     };
     std::uint64_t hashes[ahead];
     const size_t corners = 3 * n;
     for (size_t c = 0; c < std::min(ahead, corners); ++c) {
-        hashes[c] = hashOf(bitsAt(c));
+        hashes[c] = keyAt(c).hash();
         prefetch(&points[hashes[c] & (points.size() - 1)]);
     }
     for (size_t c = 0; c < corners; ++c) {
-        const Bits b = bitsAt(c);
+        const PointKey key = keyAt(c);
         const std::uint64_t hash = hashes[c % ahead];
         if (c + ahead < corners) {
-            const std::uint64_t later = hashOf(bitsAt(c + ahead));
+            const std::uint64_t later = keyAt(c + ahead).hash();
             hashes[c % ahead] = later;
             prefetch(&points[later & (points.size() - 1)]);
         }
@@ -136,11 +106,11 @@ void CornerPoints::build(const std::vector<TriangleStl> &triangles)
         }
         const size_t mask = points.size() - 1;
         size_t at = hash & mask;
-        while (points[at].point && !(points[at].bits == b))
+        while (points[at].point && !(points[at].key == key))
             at = (at + 1) & mask;
         if (!points[at].point) {
             m_vertexCorners.push_back(quint32(c));
-            points[at] = {b, quint32(++pointCount)};
+            points[at] = {key, quint32(++pointCount)};
         }
         corner[c] = points[at].point - 1;
     }

@@ -5,7 +5,7 @@
 
 struct TriangleStl;
 
-// The distinct points of a mesh, where corners with the same coordinate bits are one point,
+// The distinct points of a mesh, where corners with the same PointKey are one point,
 // and the distinct edges between them. Corner c is corner c % 3 of triangle c / 3. Points and
 // edges are numbered in the order the triangles first meet them, so drawing them in that order
 // gives each the attributes of its first triangle, as outlining every triangle would.

@@ -3,6 +3,7 @@
 #include "model/FileStl.h"
 #include "model/LargePages.h"
 #include "model/Parallel.h"
+#include "model/PointKey.h"
 #include "model/Progress.h"
 #include "model/StlLayout.h"
 
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -72,46 +72,6 @@ double areaOf(const Corners &c)
     return 0.5 * std::sqrt(x * x + y * y + z * z);
 }
 
-// A vertex as the bits of its coordinates with -0 made +0, so that equal bits are equal
-// numbers and equal numbers equal bits.
-struct Key
-{
-    std::uint32_t bits[3];
-
-    static Key of(const float *v)
-    {
-        Key key;
-        for (int a = 0; a < 3; ++a) {
-            const float f = v[a] + 0.0f;
-            std::memcpy(&key.bits[a], &f, sizeof f);
-        }
-        return key;
-    }
-
-    bool operator==(const Key &o) const
-    {
-        return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
-    }
-
-    QVector3D point() const
-    {
-        float f[3];
-        std::memcpy(f, bits, sizeof f);
-        return QVector3D(f[0], f[1], f[2]);
-    }
-
-    std::uint64_t hash() const
-    {
-        std::uint64_t h = bits[0] * 0x9e3779b97f4a7c15ULL ^ bits[1] * 0xc2b2ae3d27d4eb4fULL ^
-                          bits[2] * 0x165667b19e3779f9ULL;
-        h ^= h >> 30;
-        h *= 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 27;
-        h *= 0x94d049bb133111ebULL;
-        return h ^ (h >> 31);
-    }
-};
-
 // Numbers vertices in the order they are first met. Open addressing; a slot holds the high
 // half of the hash and the number plus one, so most probes never look at a key. Neighbouring
 // facets share most corners, so a small table of the vertices met lately answers most
@@ -131,14 +91,14 @@ public:
     }
 
     // Starts fetching the slot a question about key will read, unless the key was met lately.
-    void prefetch(const Key &key, std::uint64_t hash) const
+    void prefetch(const PointKey &key, std::uint64_t hash) const
     {
         const Recent &recent = m_recent[recentOf(hash)];
         if (recent.id == noVertex || !(recent.key == key))
             __builtin_prefetch(&m_slots[hash & m_mask]);
     }
 
-    std::uint32_t idOf(const Key &key, std::uint64_t hash)
+    std::uint32_t idOf(const PointKey &key, std::uint64_t hash)
     {
         Recent &recent = m_recent[recentOf(hash)];
         if (recent.id != noVertex && recent.key == key)
@@ -148,7 +108,7 @@ public:
         return recent.id;
     }
 
-    std::vector<Key> &keys() { return m_keys; }
+    std::vector<PointKey> &keys() { return m_keys; }
 
     void release() { std::vector<std::uint64_t>().swap(m_slots); }
 
@@ -156,13 +116,13 @@ private:
     static const size_t recentSize = size_t(1) << 13;
     struct Recent
     {
-        Key key;
+        PointKey key;
         std::uint32_t id = noVertex;
     };
 
     static size_t recentOf(std::uint64_t hash) { return size_t(hash >> 40) & (recentSize - 1); }
 
-    std::uint32_t find(const Key &key, std::uint64_t hash)
+    std::uint32_t find(const PointKey &key, std::uint64_t hash)
     {
         const std::uint64_t tag = hash >> 32 << 32;
         for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
@@ -175,7 +135,7 @@ private:
         }
     }
 
-    std::uint32_t insert(const Key &key, std::uint64_t tag, size_t at)
+    std::uint32_t insert(const PointKey &key, std::uint64_t tag, size_t at)
     {
         const std::uint32_t id = std::uint32_t(m_keys.size());
         m_keys.push_back(key);
@@ -204,7 +164,7 @@ private:
     std::vector<Recent> m_recent;
     std::vector<std::uint64_t> m_slots;
     size_t m_mask;
-    std::vector<Key> m_keys;
+    std::vector<PointKey> m_keys;
 };
 
 // Groups of facets; a group's root is its lowest facet, so any order of joining gives the
@@ -392,6 +352,10 @@ private:
     {
         return m_records + StlLayout::facetBytes * qint64(i);
     }
+    PointKey cornerKey(size_t i, int k) const
+    {
+        return PointKey::ofStored(record(i) + 12 * (k + 1));
+    }
     // The vertex of facet f that is neither low nor high.
     std::uint32_t third(std::uint32_t f, std::uint32_t low, std::uint32_t high) const
     {
@@ -413,7 +377,7 @@ private:
     std::vector<unsigned char> m_kinds;
     // The vertex numbers of each kept facet's corners.
     std::vector<std::uint32_t> m_ids;
-    std::vector<Key> m_keys;
+    std::vector<PointKey> m_keys;
     // Where each vertex's edge uses begin, once filed; before, how many there are.
     std::vector<std::uint32_t> m_start;
     std::vector<EdgeUse> m_uses;
@@ -468,9 +432,8 @@ void Checker::numberVertices()
     const auto hashAhead = [&](size_t i) {
         if (i >= n || m_kinds[i] != Kept)
             return;
-        const Corners c = cornersOf(record(i));
         for (int k = 0; k < 3; ++k) {
-            const Key key = Key::of(c.v[k]);
+            const PointKey key = cornerKey(i, k);
             hashes[i % ahead][k] = key.hash();
             table.prefetch(key, hashes[i % ahead][k]);
         }
@@ -479,10 +442,9 @@ void Checker::numberVertices()
         hashAhead(i);
     for (size_t i = 0; i < n; ++i) {
         if (m_kinds[i] == Kept) {
-            const Corners c = cornersOf(record(i));
             std::uint32_t *v = &m_ids[3 * i];
             for (int k = 0; k < 3; ++k)
-                v[k] = table.idOf(Key::of(c.v[k]), hashes[i % ahead][k]);
+                v[k] = table.idOf(cornerKey(i, k), hashes[i % ahead][k]);
             m_start.resize(table.keys().size() + 1);
             ++m_start[std::min(v[0], v[1])];
             ++m_start[std::min(v[1], v[2])];

@@ -143,7 +143,7 @@ float PointHash::cellSizeForSegments(const std::vector<QVector3D> &ends)
 
 std::uint64_t PointHash::bucketOf(double x, double y, double z) const
 {
-    return mixKeys(cellKey(x), cellKey(y), cellKey(z), 64 - m_shift);
+    return mixKeys(cellKey(x), cellKey(y), cellKey(z)) >> m_shift;
 }
 
 int PointHash::find(const std::vector<QVector3D> &points, const QVector3D &p) const

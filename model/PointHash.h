@@ -1,25 +1,17 @@
 #pragma once
 
+#include "model/PointKey.h"
+
 #include <QVector3D>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
-
-// Mixes three 64-bit keys into a hash whose top `bits` bits spread well over buckets: the
-// high bits of a multiplication depend on all bits of the key.
-inline std::uint64_t mixKeys(std::uint64_t a, std::uint64_t b, std::uint64_t c, int bits)
-{
-    const std::uint64_t h =
-        a * 0x9e3779b97f4a7c15ULL ^ b * 0xc2b2ae3d27d4eb4fULL ^ c * 0x165667b19e3779f9ULL;
-    return (h * 0x9e3779b97f4a7c15ULL) >> (64 - bits);
-}
 
 struct TriangleStl;
 
-// The points met lately, by their exact bits, each with the position a PointHash gave it. A
+// The points met lately, by their PointKey, each with the position a PointHash gave it. A
 // point always finds the same first equal point, as points filed later come after it, so a
-// point whose bits were met before can skip the search. Neighbouring facets share most of
+// point whose key was met before can skip the search. Neighbouring facets share most of
 // their corners, and copies of a shell all of them, so most points hit.
 class RecentPoints
 {
@@ -27,11 +19,12 @@ public:
     // 2^bits slots; a few more than the points that come again close together.
     explicit RecentPoints(int bits = 13) : m_bits(bits), m_slots(size_t(1) << bits) {}
 
-    // The position kept for a point with p's bits, or -1.
+    // The position kept for a point with p's key, or -1.
     int find(const QVector3D &p)
     {
-        Slot &slot = slotFor(p);
-        return std::memcmp(slot.bits, &p, sizeof slot.bits) == 0 ? slot.index : -1;
+        const PointKey key = PointKey::of(p);
+        const Slot &slot = slotFor(key);
+        return slot.key == key ? slot.index : -1;
     }
 
     // Points that are not finite each make a point of their own and are never kept.
@@ -39,24 +32,20 @@ public:
     {
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
             return;
-        Slot &slot = slotFor(p);
-        std::memcpy(slot.bits, &p, sizeof slot.bits);
+        const PointKey key = PointKey::of(p);
+        Slot &slot = slotFor(key);
+        slot.key = key;
         slot.index = index;
     }
 
 private:
     struct Slot
     {
-        std::uint32_t bits[3] = {0, 0, 0};
+        PointKey key = {{0, 0, 0}};
         int index = -1;
     };
 
-    Slot &slotFor(const QVector3D &p)
-    {
-        std::uint32_t b[3];
-        std::memcpy(b, &p, sizeof b);
-        return m_slots[size_t(mixKeys(b[0], b[1], b[2], m_bits))];
-    }
+    Slot &slotFor(const PointKey &key) { return m_slots[size_t(key.hash() >> (64 - m_bits))]; }
 
     int m_bits;
     std::vector<Slot> m_slots;

@@ -32,10 +32,13 @@ QVector<Facet> grid(int size)
     return facets;
 }
 
+// A corner's coordinate bits, -0 taken as +0.
 QByteArray cornerBits(const FileStl &stl, quint32 corner)
 {
     const TriangleStl &t = stl.triangles()[corner / 3];
-    return QByteArray(reinterpret_cast<const char *>(t.facet + 12 * (corner % 3 + 1)), 12);
+    const QVector3D p = t.vertex(int(corner % 3) + 1) + QVector3D(0.0f, 0.0f, 0.0f);
+    const float v[3] = {p.x(), p.y(), p.z()};
+    return QByteArray(reinterpret_cast<const char *>(v), sizeof v);
 }
 
 } // namespace
@@ -60,7 +63,7 @@ private slots:
         QTest::newRow("two corners the same")
             << QVector<Facet>{{QVector3D(0, 0, 0), QVector3D(1, 0, 0), QVector3D(1, 0, 0), {}, 0}}
             << 2 << 1;
-        // Drawing every corner draws both zeros, so they stay two points.
+        // One point, as the mesh check has it.
         QTest::newRow("zero and negative zero")
             << QVector<Facet>{{QVector3D(0, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0), {}, 0},
                               {QVector3D(-0.0f, 0, 0),
@@ -68,7 +71,7 @@ private slots:
                                QVector3D(0, 1, 0),
                                {},
                                0}}
-            << 4 << 5;
+            << 3 << 3;
         QTest::newRow("not a number")
             << QVector<Facet>{{QVector3D(nan, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0), {}, 0},
                               {QVector3D(nan, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 0, 1), {}, 0}}
