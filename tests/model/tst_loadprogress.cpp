@@ -2,29 +2,10 @@
 
 #include <QtTest>
 
+#include "ProgressRecorder.h"
 #include "StlFixture.h"
 
 namespace {
-
-// Remembers what a load told it and asks it to stop at the chosen question.
-class Recorder : public Progress
-{
-public:
-    explicit Recorder(int stopAt = 0) : stopAt(stopAt) {}
-    void setRunning(bool running) override { calls << (running ? "start" : "end"); }
-    void setText(const QString &) override {}
-    void setValue(int percent) override { values << percent; }
-    bool isStopped() const override
-    {
-        ++questions;
-        return stopAt > 0 && questions >= stopAt;
-    }
-
-    int stopAt;
-    mutable int questions = 0;
-    QStringList calls;
-    QVector<int> values;
-};
 
 // count small facets side by side, so that files of any length are quick to write.
 QVector<StlFixture::Facet> strip(int count)
@@ -71,10 +52,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, facets);
         FileStl model;
-        Recorder progress;
+        ProgressRecorder progress;
         QVERIFY(model.load(dir.filePath(name), nullptr, &progress));
         QCOMPARE(model.triangleCount(), facets);
-        QCOMPARE(progress.calls, QStringList({"start", "end"}));
+        QCOMPARE(progress.runs(), QStringList({"running", "stopped"}));
         QVERIFY(progress.values.size() >= 2);
         QVERIFY(progress.values.constFirst() >= 0);
         QCOMPARE(progress.values.constLast(), 100);
@@ -87,7 +68,7 @@ private slots:
     void stopKeepsTheModel()
     {
         QFETCH(QString, name);
-        Recorder counter;
+        ProgressRecorder counter;
         {
             FileStl model;
             QVERIFY(model.load(dir.filePath(name), nullptr, &counter));
@@ -95,11 +76,11 @@ private slots:
         for (int stopAt : {1, counter.questions}) {
             FileStl model;
             QVERIFY(model.load(cubePath));
-            Recorder progress(stopAt);
+            ProgressRecorder progress(stopAt);
             QString error;
             QVERIFY(!model.load(dir.filePath(name), &error, &progress));
             QVERIFY2(error.contains("cancelled"), qPrintable(error));
-            QCOMPARE(progress.calls, QStringList({"start", "end"}));
+            QCOMPARE(progress.runs(), QStringList({"running", "stopped"}));
             QCOMPARE(model.fileName(), cubePath);
             QCOMPARE(model.triangleCount(), 12);
             QCOMPARE(model.range(), QVector3D(1, 1, 1));
@@ -109,9 +90,9 @@ private slots:
     void failureEndsTheProgress()
     {
         FileStl model;
-        Recorder progress;
+        ProgressRecorder progress;
         QVERIFY(!model.load(dir.filePath("missing.stl"), nullptr, &progress));
-        QCOMPARE(progress.calls, QStringList({"start", "end"}));
+        QCOMPARE(progress.runs(), QStringList({"running", "stopped"}));
     }
 };
 

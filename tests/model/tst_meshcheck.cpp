@@ -1,14 +1,13 @@
 #include "MeshFixtures.h"
 #include "ModelCompare.h"
+#include "ProgressRecorder.h"
 #include "model/FileStl.h"
 #include "model/MeshCheck.h"
-#include "model/Progress.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -218,32 +217,6 @@ Reference reference(const Mesh &mesh)
     return r;
 }
 
-// Records what the check reports and asks it to stop once isStopped was asked stopAfter times.
-class RecordingProgress : public Progress
-{
-public:
-    explicit RecordingProgress(int stopAfter = -1) : m_stopAfter(stopAfter) {}
-
-    void setRunning(bool running) override { calls << (running ? "running" : "stopped"); }
-    void setText(const QString &) override { calls << "text"; }
-    void setValue(int percent) override
-    {
-        calls << "value";
-        values << percent;
-        if (onValue)
-            onValue();
-    }
-    bool isStopped() const override { return ++m_asked == m_stopAfter; }
-
-    QStringList calls;
-    QList<int> values;
-    std::function<void()> onValue;
-
-private:
-    int m_stopAfter;
-    mutable int m_asked = 0;
-};
-
 QByteArray describeFigures(const MeshCheck &c)
 {
     return QStringLiteral("facets %1 shells %2 edges %3 open %4 non-manifold %5 inconsistent %6 "
@@ -448,7 +421,7 @@ private slots:
 
     void reportsProgress()
     {
-        RecordingProgress progress;
+        ProgressRecorder progress;
         MeshCheck check;
         QVERIFY(run(fixtures::cube(), check, nullptr, &progress));
         QCOMPARE(progress.calls.first(), QString("running"));
@@ -467,7 +440,7 @@ private slots:
     void cancels()
     {
         QFETCH(int, stopAfter);
-        RecordingProgress progress(stopAfter);
+        ProgressRecorder progress(stopAfter);
         MeshCheck check;
         check.facets = -1;
         MeshProblems problems;
@@ -484,7 +457,7 @@ private slots:
     void readsRecordsBeforeReporting()
     {
         QByteArray bytes = fixtures::toStl(with(tetrahedron(), {fixtures::facet(p0, p1, p2)}));
-        RecordingProgress progress;
+        ProgressRecorder progress;
         progress.onValue = [&bytes] { bytes.fill('\xff', bytes.size()); };
         MeshCheck check;
         MeshProblems problems;

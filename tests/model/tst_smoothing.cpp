@@ -1,4 +1,5 @@
 #include "ModelCompare.h"
+#include "ProgressRecorder.h"
 #include "ReferenceModel.h"
 #include "model/FileStl.h"
 
@@ -11,24 +12,6 @@ Q_DECLARE_METATYPE(fixtures::Mesh)
 
 namespace {
 
-// Records what smoothing reports and asks it to stop once isStopped was asked stopAfter times.
-class RecordingProgress : public Progress
-{
-public:
-    explicit RecordingProgress(int stopAfter = -1) : m_stopAfter(stopAfter) {}
-
-    void setRunning(bool running) override { calls << (running ? "running" : "stopped"); }
-    void setText(const QString &text) override { calls << "text " + text; }
-    void setValue(int percent) override { calls << QString("value %1").arg(percent); }
-    bool isStopped() const override { return ++m_asked == m_stopAfter; }
-
-    QStringList calls;
-
-private:
-    int m_stopAfter;
-    mutable int m_asked = 0;
-};
-
 std::vector<std::array<QVector3D, 3>> normalsOf(const FileStl &model)
 {
     std::vector<std::array<QVector3D, 3>> normals;
@@ -40,19 +23,19 @@ std::vector<std::array<QVector3D, 3>> normalsOf(const FileStl &model)
 
 // Rotates the model when told the given call, as a Rotate pressed in a dialog that the
 // progress dialog's event processing serves would.
-class RotatingProgress : public RecordingProgress
+class RotatingProgress : public ProgressRecorder
 {
 public:
     RotatingProgress(FileStl *model, const QString &when) : m_model(model), m_when(when) {}
 
     void setRunning(bool running) override
     {
-        RecordingProgress::setRunning(running);
+        ProgressRecorder::setRunning(running);
         rotateAt(calls.constLast());
     }
     void setValue(int percent) override
     {
-        RecordingProgress::setValue(percent);
+        ProgressRecorder::setValue(percent);
         rotateAt(calls.constLast());
     }
 
@@ -205,13 +188,13 @@ private slots:
     {
         FileStl model;
         QVERIFY(loadMesh(model, fixtures::cube()));
-        RecordingProgress progress;
+        ProgressRecorder progress;
         const QString text = model.smooth(&progress);
         QVERIFY(text.startsWith("Smoothing: ") && text.endsWith(" s"));
         QCOMPARE(progress.calls, (QStringList{"running", "value 100", "stopped"}));
 
         FileStl empty;
-        RecordingProgress none;
+        ProgressRecorder none;
         QVERIFY(empty.smooth(&none).startsWith("Smoothing: "));
         QCOMPARE(none.calls, (QStringList{"running", "value 100", "stopped"}));
         QVERIFY(empty.isSmoothed());
@@ -222,14 +205,14 @@ private slots:
         FileStl model;
         QVERIFY(loadMesh(model, fixtures::torus(10, 6)));
         const auto before = normalsOf(model);
-        RecordingProgress progress(3);
+        ProgressRecorder progress(3);
         QVERIFY(model.smooth(&progress).startsWith("Smoothing... "));
         QCOMPARE(progress.calls, (QStringList{"running", "stopped"}));
         QVERIFY(!model.isSmoothed());
         QVERIFY(normalsOf(model) == before);
 
         // A fresh run completes; a rotation clears the flag but keeps the normals.
-        RecordingProgress again;
+        ProgressRecorder again;
         QVERIFY(model.smooth(&again).startsWith("Smoothing: "));
         QVERIFY(model.isSmoothed());
         const auto smoothed = normalsOf(model);
