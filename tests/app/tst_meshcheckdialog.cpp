@@ -14,6 +14,7 @@
 
 #include "ModalAnswers.h"
 #include "StlFixture.h"
+#include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
 namespace {
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMeshCheckDialog)
+CORVANA_WIDGET_TEST_MAIN(TestMeshCheckDialog)
 #include "tst_meshcheckdialog.moc"

@@ -1,4 +1,5 @@
 #include "Shapes.h"
+#include "WidgetTestMain.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
 #include "model/MeshCheck.h"
@@ -166,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProblemOverlay)
+CORVANA_WIDGET_TEST_MAIN(TestProblemOverlay)
 #include "tst_problemoverlay.moc"
