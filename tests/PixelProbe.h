@@ -1,7 +1,8 @@
 #pragma once
 
-// Pixel checks for pictures of the view: one tolerance for every probe, and a failing frame
-// kept next to the test log (in $CORVANA_TEST_OUTPUT) so it can be looked at.
+// Pixel checks for pictures of the view: the tolerances, each named once for what it allows,
+// and a failing frame kept next to the test log (in $CORVANA_TEST_OUTPUT) so it can be looked
+// at.
 
 #include <QColor>
 #include <QDir>
@@ -11,9 +12,27 @@
 #include <cmath>
 #include <cstdlib>
 
-const int tolerance = 3;
+// How far each channel of a pixel may lie from the colour expected.
+namespace Tolerance {
+// One scene drawn two ways that must agree: the rasteriser may round a colour a step apart.
+const int redrawn = 2;
+// The middle of a flat area against the colour worked out from the material and the light.
+const int flat = 3;
+// A point of a gradient the view draws (the legend's bar, the background), taken at a pixel.
+const int gradient = 6;
+// A gradient Qt's painter draws into a widget, whose stops fall between pixels.
+const int paintedGradient = 8;
+// The middle of a problem mark, a wide line drawn over its rim.
+const int markLine = 8;
+// The background told apart from anything drawn on it, and the core of a letter.
+const int textOrBackground = 10;
+// A pixel on an antialiased line or arrow, or in the dark rim beside a mark.
+const int antialiasedEdge = 40;
+// Every pixel a thin antialiased line or letter covers, its fringe included.
+const int antialiasedCoverage = 60;
+} // namespace Tolerance
 
-inline bool near(QRgb pixel, const QColor &expected, int tol = tolerance)
+inline bool near(QRgb pixel, const QColor &expected, int tol = Tolerance::flat)
 {
     return std::abs(qRed(pixel) - expected.red()) <= tol &&
            std::abs(qGreen(pixel) - expected.green()) <= tol &&

@@ -72,7 +72,8 @@ inline QString describe(const QVector3D &v)
 }
 
 // True when some pixel of the rectangle is within tolerance of the colour.
-inline bool anyNear(const QImage &image, const QRect &rect, const QColor &color, int tol = 40)
+inline bool anyNear(const QImage &image, const QRect &rect, const QColor &color,
+                    int tol = Tolerance::antialiasedEdge)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
@@ -86,7 +87,7 @@ inline int countNear(const QImage &image, const QRect &rect, const QColor &color
     int n = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
-            if (near(image.pixel(x, y), color, 60))
+            if (near(image.pixel(x, y), color, Tolerance::antialiasedCoverage))
                 ++n;
     return n;
 }
@@ -96,7 +97,7 @@ inline int countDifferent(const QImage &image, const QColor &background)
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!near(image.pixel(x, y), background, 10))
+            if (!near(image.pixel(x, y), background, Tolerance::textOrBackground))
                 ++n;
     return n;
 }

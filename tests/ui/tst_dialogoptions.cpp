@@ -1,4 +1,5 @@
 #include "ModalAnswers.h"
+#include "PixelProbe.h"
 #include "dialogs/QtDialogOptions.h"
 #include "view/QtWidgetGLStl.h"
 #include "widgets/QtPushButtonColor.h"
@@ -8,23 +9,6 @@
 #include <QColorDialog>
 #include <QPointer>
 #include <QtTest>
-
-namespace {
-
-bool nearColor(const QColor &a, const QColor &b, int tolerance)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-void saveOnFailure(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CORVANA_TEST_OUTPUT");
-    if (!dir.isEmpty())
-        image.save(dir + QStringLiteral("/%1.png").arg(name));
-}
-
-} // namespace
 
 class TestDialogOptions : public QObject
 {
@@ -83,15 +67,17 @@ private slots:
         QCOMPARE(view->backgroundBottom(), QColor(200, 100, 0));
 
         // The model sits in the middle: the top and bottom rows at mid-width show the gradient.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            nearColor(view->grabFramebuffer().pixel(view->width() / 2, 0), QColor(0, 200, 0), 6),
-            2000);
+        QTRY_VERIFY_WITH_TIMEOUT(near(view->grabFramebuffer().pixel(view->width() / 2, 0),
+                                      QColor(0, 200, 0), Tolerance::gradient),
+                                 2000);
         const QImage frame = view->grabFramebuffer();
-        const QColor top = frame.pixel(frame.width() / 2, 0);
-        const QColor bottom = frame.pixel(frame.width() / 2, frame.height() - 1);
-        if (!nearColor(top, QColor(0, 200, 0), 6) || !nearColor(bottom, QColor(200, 100, 0), 6)) {
-            saveOnFailure(frame, "options-background");
-            QFAIL(qPrintable(QStringLiteral("top %1, bottom %2").arg(top.name(), bottom.name())));
+        const QRgb top = frame.pixel(frame.width() / 2, 0);
+        const QRgb bottom = frame.pixel(frame.width() / 2, frame.height() - 1);
+        if (!near(top, QColor(0, 200, 0), Tolerance::gradient) ||
+            !near(bottom, QColor(200, 100, 0), Tolerance::gradient)) {
+            keep(frame, "background");
+            QFAIL(qPrintable(
+                QStringLiteral("top %1, bottom %2").arg(describe(top), describe(bottom))));
         }
 
         QTest::mouseClick(axis, Qt::LeftButton);

@@ -288,7 +288,7 @@ private slots:
         for (const float t : {0.3f, 0.5f, 0.7f}) {
             const QPoint at = pixelOf(view.project(a + (b - a) * t));
             PROBE(image, at.x(), at.y(), lineColor);
-            QVERIFY(!near(empty.pixel(at), lineColor, 40));
+            QVERIFY(!near(empty.pixel(at), lineColor, Tolerance::antialiasedEdge));
         }
         // Dark under the label, with light letters on it.
         const int x = view.logicalDpiX() / 4;

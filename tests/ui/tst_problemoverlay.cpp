@@ -1,3 +1,4 @@
+#include "PixelProbe.h"
 #include "Shapes.h"
 #include "WidgetTestMain.h"
 #include "item/QvItemGLStl.h"
@@ -5,7 +6,6 @@
 #include "model/MeshCheck.h"
 #include "view/QtWidgetGLStl.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,31 +46,6 @@ QColor colorOf(const QString &problem)
     if (problem == "non-manifold")
         return QvProblemOverlay::nonManifoldEdgeColor();
     return QvProblemOverlay::flippedFacetColor();
-}
-
-bool near(QRgb pixel, const QColor &expected, int tolerance = 8)
-{
-    return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
-}
-
-QByteArray describe(QRgb pixel)
-{
-    return QStringLiteral("(%1, %2, %3)")
-        .arg(qRed(pixel))
-        .arg(qGreen(pixel))
-        .arg(qBlue(pixel))
-        .toUtf8();
-}
-
-// Keeps a frame next to the test log so that a failure can be looked at.
-void keep(const QImage &image)
-{
-    const QString dir = qEnvironmentVariable("CORVANA_TEST_OUTPUT", QDir::tempPath());
-    image.save(QStringLiteral("%1/problemoverlay-%2.png")
-                   .arg(dir, QString::fromLatin1(QTest::currentDataTag())
-                                 .replace(QRegularExpression("[^A-Za-z0-9]+"), "-")));
 }
 
 } // namespace
@@ -140,13 +115,16 @@ private slots:
         // The diagonal runs from lower right to upper left, so a few pixels to the side of
         // the middle lie in the rim but not in the line.
         const QPoint beside = middle + QPoint(3, 0);
-        if (!near(with.pixel(middle), mark) || !near(with.pixel(beside), Qt::black, 40))
-            keep(with);
-        QVERIFY2(near(with.pixel(middle), mark), describe(with.pixel(middle)));
-        QVERIFY2(near(with.pixel(beside), Qt::black, 40), describe(with.pixel(beside)));
+        const bool markShown = near(with.pixel(middle), mark, Tolerance::markLine);
+        const bool rimShown = near(with.pixel(beside), Qt::black, Tolerance::antialiasedEdge);
+        if (!markShown || !rimShown)
+            keep(with, "marked");
+        QVERIFY2(markShown, qPrintable(describe(with.pixel(middle))));
+        QVERIFY2(rimShown, qPrintable(describe(with.pixel(beside))));
         // Unless the background has the mark's colour, the mark is what brings it there.
         if (background != mark)
-            QVERIFY2(!near(without.pixel(middle), mark), describe(without.pixel(middle)));
+            QVERIFY2(!near(without.pixel(middle), mark, Tolerance::markLine),
+                     qPrintable(describe(without.pixel(middle))));
 
         if (problem == "flipped") {
             // Inside the flipped facet, up and to the right, the picture is tinted towards the
@@ -158,7 +136,7 @@ private slots:
                        std::abs(qBlue(c) - mark.blue());
             };
             QVERIFY2(distance(after) < distance(before) - 30,
-                     describe(before) + " -> " + describe(after));
+                     qPrintable(describe(before) + " -> " + describe(after)));
         }
 
         // Switched off, the picture is the one without marks again.

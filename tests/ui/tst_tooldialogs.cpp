@@ -1,3 +1,4 @@
+#include "PixelProbe.h"
 #include "StlFixture.h"
 #include "dialogs/QtDialogRotate.h"
 #include "dialogs/QtDialogScale.h"
@@ -47,12 +48,6 @@ QString text(const QVector3D &v)
     return QStringLiteral("(%1, %2, %3)").arg(v.x()).arg(v.y()).arg(v.z());
 }
 
-bool nearColor(const QColor &a, const QColor &b, int tolerance = 3)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
 QList<QVector3D> vertices(const FileStl *model)
 {
     QList<QVector3D> result;
@@ -60,13 +55,6 @@ QList<QVector3D> vertices(const FileStl *model)
         for (int k = 1; k <= 3; ++k)
             result << t.vertex(k);
     return result;
-}
-
-void saveOnFailure(const QImage &image, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CORVANA_TEST_OUTPUT");
-    if (!dir.isEmpty())
-        image.save(dir + QStringLiteral("/%1.png").arg(name));
 }
 
 } // namespace
@@ -405,7 +393,7 @@ private slots:
         QCOMPARE(model()->valueMode(), 0);
         const QImage withoutLegend = view->grabFramebuffer();
         if (withLegend == withoutLegend) {
-            saveOnFailure(withLegend, "scientific-legend");
+            keep(withLegend, "legend");
             QFAIL("switching the legend off left the frame unchanged");
         }
         QTest::mouseClick(checkBox, Qt::LeftButton);
@@ -444,7 +432,7 @@ private slots:
             for (double t : {0.1, 0.5, 0.9}) {
                 const int x = barLeft + int(t * (barRight - barLeft));
                 const float at = float(x - barLeft) / float(barRight - barLeft);
-                QVERIFY2(nearColor(image.pixel(x, 12), scale->colorAt(at), 8),
+                QVERIFY2(near(image.pixel(x, 12), scale->colorAt(at), Tolerance::paintedGradient),
                          qPrintable(QStringLiteral("%1 at %2").arg(scale->name()).arg(t)));
             }
         }

@@ -74,7 +74,8 @@ private slots:
             QFAIL("arrows are missing or misplaced");
         }
         // The labels are white.
-        if (!anyNear(image, QRect(cx, cy - dy / 2 + 1, dx / 2, dy / 2), Qt::white, 10)) {
+        if (!anyNear(image, QRect(cx, cy - dy / 2 + 1, dx / 2, dy / 2), Qt::white,
+                     Tolerance::textOrBackground)) {
             keep(image, "failed");
             QFAIL("labels are missing");
         }

@@ -305,7 +305,7 @@ private slots:
         int differing = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (!near(images[1].pixel(x, y), images[0].pixel(x, y), 2))
+                if (!near(images[1].pixel(x, y), images[0].pixel(x, y), Tolerance::redrawn))
                     ++differing;
         if (differing > 0) {
             keep(images[0], "true");
@@ -349,7 +349,7 @@ private slots:
         int differing = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (!near(images[1].pixel(x, y), images[0].pixel(x, y), 2))
+                if (!near(images[1].pixel(x, y), images[0].pixel(x, y), Tolerance::redrawn))
                     ++differing;
         // Rounding may move a pixel along an edge, not a surface's worth of them.
         if (differing > shown / 200) {

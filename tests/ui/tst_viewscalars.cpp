@@ -115,7 +115,7 @@ private slots:
         };
         for (int at : {2, cw / 4, cw / 2, cw - 3}) {
             const QColor expected = bgr(double(at) / (cw - 1));
-            if (!near(image.pixel(barLeft + at, barRow), expected, 6)) {
+            if (!near(image.pixel(barLeft + at, barRow), expected, Tolerance::gradient)) {
                 keep(image, "failed");
                 QFAIL(qPrintable(QStringLiteral("bar at %1 is %2, expected %3")
                                      .arg(at)
@@ -125,12 +125,13 @@ private slots:
         }
         // Title above the bar, limits below it, in white.
         const int text = (dy - ch) / 2;
-        QVERIFY(anyNear(image, QRect(barLeft, top + text, cw / 2, ch / 5), Qt::white, 10));
+        QVERIFY(anyNear(image, QRect(barLeft, top + text, cw / 2, ch / 5), Qt::white,
+                        Tolerance::textOrBackground));
         QVERIFY(anyNear(image, QRect(barLeft, top + dy - text - ch / 5, cw / 4, ch / 5), Qt::white,
-                        10));
+                        Tolerance::textOrBackground));
         QVERIFY(anyNear(image,
                         QRect(barLeft + cw * 3 / 4, top + dy - text - ch / 5, cw / 4, ch / 5),
-                        Qt::white, 10));
+                        Qt::white, Tolerance::textOrBackground));
 
         view.setShowColorScale(false);
         image = view.grabFramebuffer();
