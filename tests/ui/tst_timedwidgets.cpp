@@ -77,18 +77,21 @@ private slots:
         QTest::keyClick(form.field, Qt::Key_1);
         QTimer *timer = countdown(form.field);
         QVERIFY(timer->isActive());
-        // Most of the countdown goes by. Timers fire only in the event loop, which does not run
-        // during the sleep nor between this check and the next key, however slow the machine.
-        QThread::msleep(60);
-        QVERIFY2(timer->remainingTime() <= 50, qPrintable(QString::number(timer->remainingTime())));
+        // Half the countdown goes by, as the countdown's own timer tells. Timers fire only in the
+        // event loop, which does not run during this wait nor before the next key.
+        while (timer->remainingTime() > 50)
+            QThread::yieldCurrentThread();
+        QVERIFY2(timer->remainingTime() >= 0, "the countdown stopped");
         QCOMPARE(spy.count(), 0);
-        // A key closer than the countdown starts it again.
-        QTest::keyClick(form.field, Qt::Key_2);
+        // A key closer than the countdown starts it again. The clock starts before the key, so
+        // however long the machine takes over it, it only adds to the times below.
         clock.start();
-        QVERIFY(timer->remainingTime() > 50);
+        QTest::keyClick(form.field, Qt::Key_2);
+        // Restarted, the countdown has 100 ms from the key; left alone, at most 50 from before it.
+        QVERIFY(timer->remainingTime() + clock.elapsed() > 75);
         QVERIFY(spy.wait(1000));
-        // Counted from the first key it would come 40 ms after the second; Qt lets a coarse
-        // timer fire up to 5 % early.
+        // Counted from the first key it would come at most 50 ms after the second; Qt lets a
+        // coarse timer fire up to 5 % early.
         QVERIFY2(clock.elapsed() >= 80, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toFloat(), 12.0f);
