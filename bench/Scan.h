@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/StlImage.h"
+#include "tests/StlFixture.h"
 
 #include <QString>
 #include <QVector3D>
@@ -44,7 +44,7 @@ inline QString writeScan(const QString &dir, int triangles)
     const int f = std::max(1, int(std::lround(std::sqrt(triangles / 20.0))));
     const QString path = QStringLiteral("%1/scan-%2.stl").arg(dir).arg(triangles);
     const int count = 20 * f * f;
-    StlImage image(count);
+    StlFixture::Image image(count);
 
     const double t = (1.0 + std::sqrt(5.0)) / 2.0;
     const std::array<Point, 12> corner = {{{-1, t, 0},
@@ -99,5 +99,5 @@ inline QString writeScan(const QString &dir, int triangles)
             }
         }
     }
-    return image.write(path);
+    return image.write(path) ? path : QString();
 }

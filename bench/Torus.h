@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/StlImage.h"
+#include "tests/StlFixture.h"
 
 #include <QString>
 #include <QVector3D>
@@ -14,7 +14,7 @@ inline QString writeTorus(const QString &dir, int triangles)
     const int around = triangles / (2 * tube);
     const QString path = QStringLiteral("%1/torus-%2.stl").arg(dir).arg(triangles);
     const int count = 2 * around * tube;
-    StlImage image(count);
+    StlFixture::Image image(count);
     auto point = [&](int i, int j) {
         const double u = 2.0 * M_PI * i / around;
         const double v = 2.0 * M_PI * j / tube;
@@ -29,5 +29,5 @@ inline QString writeTorus(const QString &dir, int triangles)
             image.add(a, c, d);
         }
     }
-    return image.write(path);
+    return image.write(path) ? path : QString();
 }

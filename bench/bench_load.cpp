@@ -1,12 +1,10 @@
 #include "model/FileStl.h"
-#include "model/StlLayout.h"
+#include "tests/StlFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -33,43 +31,29 @@ void facet(int i, float out[12])
 
 bool writeBinary(const QString &path, int triangles)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::vector<unsigned char> bytes(size_t(StlLayout::fileSize(triangles)));
-    unsigned char *p = bytes.data();
-    qToLittleEndian<quint32>(quint32(triangles), p + StlLayout::countOffset);
-    float values[12];
+    StlFixture::Image image(triangles);
+    float v[12];
     for (int i = 0; i < triangles; ++i) {
-        unsigned char *record = p + StlLayout::firstFacet + StlLayout::facetBytes * qint64(i);
-        facet(i, values);
-        for (int k = 0; k < 12; ++k)
-            qToLittleEndian<float>(values[k], record + 4 * k);
+        facet(i, v);
+        image.add(QVector3D(v[0], v[1], v[2]), QVector3D(v[3], v[4], v[5]),
+                  QVector3D(v[6], v[7], v[8]), QVector3D(v[9], v[10], v[11]));
     }
-    return file.write(reinterpret_cast<const char *>(p), qint64(bytes.size())) ==
-           qint64(bytes.size());
+    return image.write(path);
 }
 
+// Numbers as exporters write them, six digits after the point.
 bool writeAscii(const QString &path, int triangles)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray text = "solid bench\n";
-    float values[12];
-    const auto vector = [&](const char *keyword, const float *v) {
-        text += keyword;
-        for (int k = 0; k < 3; ++k)
-            text += ' ' + QByteArray::number(double(v[k]), 'e', 6);
-        text += '\n';
-    };
+    float v[12];
     for (int i = 0; i < triangles; ++i) {
-        facet(i, values);
-        vector("  facet normal", values);
-        text += "    outer loop\n";
-        for (int k = 1; k < 4; ++k)
-            vector("      vertex", values + 3 * k);
-        text += "    endloop\n  endfacet\n";
+        facet(i, v);
+        text += StlFixture::asciiFacet(QVector3D(v[0], v[1], v[2]), QVector3D(v[3], v[4], v[5]),
+                                       QVector3D(v[6], v[7], v[8]), QVector3D(v[9], v[10], v[11]),
+                                       'e', 6);
         if (text.size() > (1 << 20)) {
             if (file.write(text) != text.size())
                 return false;

@@ -1,22 +1,17 @@
 #include "dialogs/QtDialogTable.h"
 #include "item/QvItemGLStl.h"
 #include "model/FileStl.h"
-#include "model/StlLayout.h"
+#include "tests/model/MeshFixtures.h"
 #include "view/QtWidgetGLStl.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QVector3D>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <vector>
 
 // Opening "File data" and building its text export on large models. Needs no OpenGL:
 // run with QT_QPA_PLATFORM=offscreen (or under Xvfb).
@@ -29,36 +24,7 @@ bool writeModel(const QString &path, int triangles)
 {
     const int rings = std::max(3, int(std::sqrt(triangles / 2.0)));
     const int sides = std::max(3, triangles / (2 * rings));
-    const int count = 2 * rings * sides;
-    std::vector<unsigned char> bytes(size_t(StlLayout::fileSize(count)));
-    unsigned char *p = bytes.data();
-    qToLittleEndian<quint32>(quint32(count), p + StlLayout::countOffset);
-    const auto point = [&](int i, int j) {
-        const double u = 2 * M_PI * (i % rings) / rings;
-        const double v = 2 * M_PI * (j % sides) / sides;
-        const double r = 40 + 15 * std::cos(v);
-        return QVector3D(float(r * std::cos(u)), float(r * std::sin(u)), float(15 * std::sin(v)));
-    };
-    unsigned char *facet = p + StlLayout::firstFacet;
-    for (int i = 0; i < rings; ++i) {
-        for (int j = 0; j < sides; ++j) {
-            const QVector3D a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1),
-                            d = point(i, j + 1);
-            for (const auto &t : {std::array<QVector3D, 3>{a, b, c}, {a, c, d}}) {
-                const QVector3D n = QVector3D::normal(t[0], t[1], t[2]);
-                for (int k = 0; k < 4; ++k) {
-                    const QVector3D &q = k == 0 ? n : t[size_t(k - 1)];
-                    for (int m = 0; m < 3; ++m)
-                        qToLittleEndian<float>(q[m], facet + 12 * k + 4 * m);
-                }
-                facet += StlLayout::facetBytes;
-            }
-        }
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char *>(p), qint64(bytes.size())) ==
-               qint64(bytes.size());
+    return fixtures::writeStl(path, fixtures::torus(rings, sides, 40.0f, 15.0f));
 }
 
 // One loaded view per model size, kept for all benchmarks of that size.

@@ -1,7 +1,10 @@
 #pragma once
 
-// Writes small STL files for tests: binary images built from vertex lists, with any header,
-// count field and trailing bytes, and the same facets as ASCII text.
+// The one writer of STL files for tests and benchmarks: binary images built from facets, with
+// any header, count field and trailing bytes; images of any size built facet by facet; and the
+// same facets as ASCII text.
+
+#include "model/StlLayout.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -9,7 +12,9 @@
 #include <QVector3D>
 #include <QVector>
 #include <QtEndian>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace StlFixture {
 
@@ -63,6 +68,17 @@ inline QByteArray paddedHeader(const QByteArray &text)
     return h;
 }
 
+// One facet record: the normal, the corners and the attribute word, little-endian.
+inline void putFacet(unsigned char *record, const QVector3D &normal, const QVector3D &a,
+                     const QVector3D &b, const QVector3D &c, quint16 attribute = 0)
+{
+    for (const QVector3D *v : {&normal, &a, &b, &c}) {
+        for (int k = 0; k < 3; ++k, record += 4)
+            qToLittleEndian<float>((*v)[k], record);
+    }
+    qToLittleEndian<quint16>(attribute, record);
+}
+
 struct Binary
 {
     QByteArray headerBytes = paddedHeader("corvana test");
@@ -77,18 +93,59 @@ struct Binary
         char word[4];
         qToLittleEndian<quint32>(count ? *count : quint32(facets.size()), word);
         out.append(word, 4);
+        const int first = out.size();
+        out.resize(first + int(StlLayout::facetBytes) * facets.size());
+        auto *record = reinterpret_cast<unsigned char *>(out.data()) + first;
         for (const Facet &f : facets) {
-            for (const QVector3D &v : {f.facetNormal(), f.v1, f.v2, f.v3}) {
-                for (int k = 0; k < 3; ++k) {
-                    qToLittleEndian<float>(v[k], word);
-                    out.append(word, 4);
-                }
-            }
-            qToLittleEndian<quint16>(f.attribute, word);
-            out.append(word, 2);
+            putFacet(record, f.facetNormal(), f.v1, f.v2, f.v3, f.attribute);
+            record += StlLayout::facetBytes;
         }
         return out + trailing;
     }
+};
+
+// A binary image of a known number of facets, filled facet by facet: for models of any size,
+// such as the benchmarks' millions of facets.
+class Image
+{
+public:
+    explicit Image(qint64 count, const QByteArray &header = QByteArray())
+        : m_bytes(size_t(StlLayout::fileSize(count)), 0)
+    {
+        const QByteArray head = paddedHeader(header);
+        std::copy(head.begin(), head.end(), m_bytes.begin());
+        qToLittleEndian<quint32>(quint32(count), m_bytes.data() + StlLayout::countOffset);
+    }
+
+    void add(const QVector3D &normal, const QVector3D &a, const QVector3D &b, const QVector3D &c,
+             quint16 attribute = 0)
+    {
+        putFacet(m_bytes.data() + m_at, normal, a, b, c, attribute);
+        m_at += size_t(StlLayout::facetBytes);
+    }
+    // With the normal from the order of the corners.
+    void add(const QVector3D &a, const QVector3D &b, const QVector3D &c)
+    {
+        add(QVector3D::normal(a, b, c), a, b, c);
+    }
+
+    QByteArray bytes() const
+    {
+        return QByteArray(reinterpret_cast<const char *>(m_bytes.data()), int(m_bytes.size()));
+    }
+
+    bool write(const QString &path) const
+    {
+        QFile file(path);
+        const qint64 size = qint64(m_bytes.size());
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(reinterpret_cast<const char *>(m_bytes.data()), size) == size &&
+               file.flush();
+    }
+
+private:
+    std::vector<unsigned char> m_bytes;
+    size_t m_at = size_t(StlLayout::firstFacet);
 };
 
 // A height field of squares unit squares, each two facets, a thousand to a row: open all round.
@@ -108,27 +165,33 @@ inline Binary heightField(int squares)
     return field;
 }
 
+// One facet as ASCII text, its numbers in the given QByteArray::number format.
+inline QByteArray asciiFacet(const QVector3D &normal, const QVector3D &a, const QVector3D &b,
+                             const QVector3D &c, char format = 'g', int precision = 9)
+{
+    const auto vec = [&](const QVector3D &v) {
+        return QByteArray::number(double(v.x()), format, precision) + ' ' +
+               QByteArray::number(double(v.y()), format, precision) + ' ' +
+               QByteArray::number(double(v.z()), format, precision);
+    };
+    QByteArray out = "  facet normal " + vec(normal) + "\n    outer loop\n";
+    for (const QVector3D *v : {&a, &b, &c})
+        out += "      vertex " + vec(*v) + "\n";
+    return out + "    endloop\n  endfacet\n";
+}
+
 inline QByteArray ascii(const QVector<Facet> &facets, const QByteArray &name = "cube")
 {
     QByteArray out = "solid " + name + "\n";
-    const auto vec = [](const QVector3D &v) {
-        return QByteArray::number(double(v.x()), 'g', 9) + ' ' +
-               QByteArray::number(double(v.y()), 'g', 9) + ' ' +
-               QByteArray::number(double(v.z()), 'g', 9);
-    };
-    for (const Facet &f : facets) {
-        out += "  facet normal " + vec(f.facetNormal()) + "\n    outer loop\n";
-        for (const QVector3D &v : {f.v1, f.v2, f.v3})
-            out += "      vertex " + vec(v) + "\n";
-        out += "    endloop\n  endfacet\n";
-    }
+    for (const Facet &f : facets)
+        out += asciiFacet(f.facetNormal(), f.v1, f.v2, f.v3);
     return out + "endsolid " + name + "\n";
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 inline bool writeStl(const QString &path, const QVector<Facet> &facets)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QFile>
+#include "tests/StlFixture.h"
+
 #include <QString>
 #include <QVector3D>
-#include <QtEndian>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 // Generated meshes for tests and benchmarks, with vertices shared bit for bit between
-// neighbouring facets, and their binary STL form.
+// neighbouring facets, and their STL form through the one fixture writer.
 namespace fixtures {
 
 struct Facet
@@ -126,45 +126,32 @@ inline Mesh reversed(Mesh mesh)
 }
 
 // Binary STL: the header text, the count field and attribute word i = i + 1.
-inline QByteArray toStl(const Mesh &mesh, const QByteArray &header = "generated")
+inline StlFixture::Image stlImage(const Mesh &mesh, const QByteArray &header = "generated")
 {
-    std::vector<unsigned char> bytes(84 + 50 * mesh.size(), 0);
-    unsigned char *p = bytes.data();
-    std::copy(header.begin(), header.begin() + std::min(80, int(header.size())), p);
-    qToLittleEndian<quint32>(quint32(mesh.size()), p + 80);
-    const auto put = [](unsigned char *q, const QVector3D &v) {
-        qToLittleEndian<float>(v.x(), q);
-        qToLittleEndian<float>(v.y(), q + 4);
-        qToLittleEndian<float>(v.z(), q + 8);
-    };
-    for (size_t i = 0; i < mesh.size(); ++i) {
-        unsigned char *r = p + 84 + 50 * i;
-        put(r, mesh[i].normal);
-        put(r + 12, mesh[i].a);
-        put(r + 24, mesh[i].b);
-        put(r + 36, mesh[i].c);
-        qToLittleEndian<quint16>(quint16(i + 1), r + 48);
-    }
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+    StlFixture::Image image(qint64(mesh.size()), header);
+    for (size_t i = 0; i < mesh.size(); ++i)
+        image.add(mesh[i].normal, mesh[i].a, mesh[i].b, mesh[i].c, quint16(i + 1));
+    return image;
 }
 
-// Writes the mesh facet by facet, for meshes too large for one QByteArray.
+inline QByteArray toStl(const Mesh &mesh, const QByteArray &header = "generated")
+{
+    return stlImage(mesh, header).bytes();
+}
+
 inline bool writeStl(const QString &fileName, const Mesh &mesh)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const size_t chunk = 1 << 16;
-    unsigned char head[84] = {'g', 'e', 'n', 'e', 'r', 'a', 't', 'e', 'd'};
-    qToLittleEndian<quint32>(quint32(mesh.size()), head + 80);
-    bool ok = file.write(reinterpret_cast<const char *>(head), sizeof head) == qint64(sizeof head);
-    for (size_t start = 0; ok && start < mesh.size(); start += chunk) {
-        const Mesh part(mesh.begin() + long(start),
-                        mesh.begin() + long(std::min(mesh.size(), start + chunk)));
-        const QByteArray bytes = toStl(part).mid(84);
-        ok = file.write(bytes) == bytes.size();
-    }
-    return ok;
+    return stlImage(mesh).write(fileName);
+}
+
+// The facets in the form the ASCII writer takes.
+inline QVector<StlFixture::Facet> stlFacets(const Mesh &mesh)
+{
+    QVector<StlFixture::Facet> facets;
+    facets.reserve(int(mesh.size()));
+    for (const Facet &f : mesh)
+        facets.append({f.a, f.b, f.c, f.normal, 0});
+    return facets;
 }
 
 } // namespace fixtures

@@ -26,27 +26,6 @@ fixtures::Mesh smallMesh()
     return fixtures::torus(48, 48);
 }
 
-QByteArray asciiText(const fixtures::Mesh &mesh)
-{
-    QByteArray text = "solid torus\n";
-    const auto vector = [](const QVector3D &v) {
-        return QByteArray::number(double(v.x()), 'g', 9) + ' ' +
-               QByteArray::number(double(v.y()), 'g', 9) + ' ' +
-               QByteArray::number(double(v.z()), 'g', 9) + '\n';
-    };
-    for (const fixtures::Facet &f : mesh) {
-        text += "facet normal " + vector(f.normal) + "outer loop\nvertex " + vector(f.a) +
-                "vertex " + vector(f.b) + "vertex " + vector(f.c) + "endloop\nendfacet\n";
-    }
-    return text + "endsolid torus\n";
-}
-
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray imageOf(const FileStl &model)
 {
     return QByteArray(reinterpret_cast<const char *>(model.data()), int(model.size()));
@@ -126,8 +105,10 @@ private slots:
         QFETCH(fixtures::Mesh, mesh);
         const QString previousFile = dir.filePath("cube.stl");
         const QString nextFile = dir.filePath("torus.stl");
-        QVERIFY(writeBytes(previousFile, fixtures::toStl(fixtures::cube())));
-        QVERIFY(writeBytes(nextFile, ascii ? asciiText(mesh) : fixtures::toStl(mesh)));
+        QVERIFY(StlFixture::writeFile(previousFile, fixtures::toStl(fixtures::cube())));
+        QVERIFY(StlFixture::writeFile(nextFile,
+                                      ascii ? StlFixture::ascii(fixtures::stlFacets(mesh), "torus")
+                                            : fixtures::toStl(mesh)));
         FileStl reference;
         QVERIFY(reference.load(nextFile));
 
@@ -253,7 +234,7 @@ private slots:
     void infoReportsEveryShortage()
     {
         const QString file = dir.filePath("torus.stl");
-        QVERIFY(writeBytes(file, fixtures::toStl(smallMesh())));
+        QVERIFY(StlFixture::writeFile(file, fixtures::toStl(smallMesh())));
         InfoOptions options;
         options.files = QStringList{file};
         options.rotate = std::make_pair(2, 30.0f);

@@ -157,10 +157,7 @@ private slots:
         QFETCH(fixtures::Mesh, mesh);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("model.stl"));
-        QFile file(path);
-        const QByteArray bytes = fixtures::toStl(mesh);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QVERIFY(fixtures::writeStl(path, mesh));
         FileStl read, inMemory;
         QString error;
         QVERIFY2(read.load(path, &error), qPrintable(error));

@@ -49,12 +49,6 @@ Run run(const QStringList &arguments, const QString &stdoutFile = QString(),
     return r;
 }
 
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 // Bytes a terminal would act on: C0 controls, DEL, and in UTF-8 the C1 controls and the
 // bidirectional overrides and isolates.
 bool hasRawControls(const QByteArray &bytes)
@@ -139,7 +133,7 @@ private slots:
         const QString cube = dir.filePath("cube.stl");
         QVERIFY(fixtures::writeStl(cube, fixtures::cube()));
         const QString other = dir.filePath(name);
-        QVERIFY(writeBytes(other, bytes));
+        QVERIFY(StlFixture::writeFile(other, bytes));
         Run stl = run({"--check", cube});
         Run r = run({"--check", other});
         QCOMPARE(r.exitCode, 0);
@@ -271,7 +265,7 @@ private slots:
         if (name == "folder.stl")
             QVERIFY(QDir().mkpath(path));
         else if (name != "missing.stl")
-            QVERIFY(writeBytes(path, bytes));
+            QVERIFY(StlFixture::writeFile(path, bytes));
         const Run r = run({path});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.out.isEmpty());
@@ -296,7 +290,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString path = dir.filePath("empty.stl");
-        QVERIFY(writeBytes(path, bytes));
+        QVERIFY(StlFixture::writeFile(path, bytes));
         const Run r = run({path});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json["triangles"].toInt(-1), 0);
@@ -345,7 +339,7 @@ private slots:
         QFETCH(QString, rule);
         // Enough facets for every pass, the file read among them, to be split between threads.
         const QString file = dir.filePath("threads.stl");
-        QVERIFY(writeBytes(file, fixtures::toStl(fixtures::torus(600, 300))));
+        QVERIFY(StlFixture::writeFile(file, fixtures::toStl(fixtures::torus(600, 300))));
         const QStringList arguments{file, "--slices", "20", "--smooth", "--check"};
         const Run plain = run(arguments);
         QCOMPARE(plain.exitCode, 0);
@@ -392,7 +386,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         const QString file = dir.filePath(name);
-        QVERIFY(writeBytes(file, bytes));
+        QVERIFY(StlFixture::writeFile(file, bytes));
         const QStringList arguments{file, "--slices", "20", "--smooth", "--check"};
         QJsonObject plain = run(arguments).json;
         plain.remove("timings");
@@ -420,7 +414,7 @@ private slots:
                                   "end\xff";
         const QString name = QString::fromUtf8("cube\x1b[2J.stl");
         const QString file = dir.filePath(name);
-        QVERIFY(writeBytes(file, fixtures::toStl(fixtures::cube(), header)));
+        QVERIFY(StlFixture::writeFile(file, fixtures::toStl(fixtures::cube(), header)));
         const Run r = run({file});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(!hasRawControls(r.out), r.out);
@@ -556,7 +550,7 @@ private slots:
         const QString cut = dir.filePath("cut.stl");
         QByteArray bytes = fixtures::toStl(fixtures::cube());
         bytes.chop(5 * 50 + 20);
-        QVERIFY(writeBytes(cut, bytes));
+        QVERIFY(StlFixture::writeFile(cut, bytes));
         const Run r = run({cut});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json["triangles"].toInt(), 6);

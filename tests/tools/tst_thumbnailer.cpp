@@ -61,12 +61,6 @@ Run run(const QStringList &arguments, const QString &setup = QString())
     return r;
 }
 
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 // The smallest rectangle holding every pixel the model covers at all.
 QRect covered(const QImage &image)
 {
@@ -233,7 +227,7 @@ private slots:
         QVERIFY(StlFixture::writeStl(path("binary.stl"), StlFixture::unitCube()));
         const QImage expected = thumbnail(path("binary.stl"), 96, "binary.png");
         QVERIFY(!expected.isNull());
-        QVERIFY(writeBytes(path(name), bytes));
+        QVERIFY(StlFixture::writeFile(path(name), bytes));
         const QImage image = thumbnail(path(name), 96);
         QVERIFY(!image.isNull());
         QCOMPARE(image, expected);
@@ -279,7 +273,7 @@ private slots:
         else if (name == "pipe.stl")
             QVERIFY(::mkfifo(QFile::encodeName(input).constData(), 0600) == 0);
         else if (!bytes.isNull())
-            QVERIFY(writeBytes(input, bytes));
+            QVERIFY(StlFixture::writeFile(input, bytes));
         const QString output = path("refused.png");
         bool opened = false;
         Run r;
@@ -302,7 +296,7 @@ private slots:
     void failureKeepsAnEarlierOutput()
     {
         const QString output = path("earlier.png");
-        QVERIFY(writeBytes(output, "an earlier picture"));
+        QVERIFY(StlFixture::writeFile(output, "an earlier picture"));
         const Run r = run({"-s", "64", path("missing.stl"), output});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(StlFixture::readFile(output), QByteArray("an earlier picture"));
@@ -366,7 +360,7 @@ private slots:
             if (::mknod(local.constData(), S_IFCHR | 0600, makedev(1, kind == "null" ? 3 : 7)) != 0)
                 QSKIP("this process may not make a device node");
         } else if (kind == "file") {
-            QVERIFY(writeBytes(output, earlier));
+            QVERIFY(StlFixture::writeFile(output, earlier));
             // Every write fails as on a full disk; ignored, the signal leaves that to errno.
             setup = QStringLiteral("trap '' XFSZ && ulimit -f 0");
         } else {
@@ -376,7 +370,7 @@ private slots:
             names << to;
             QVERIFY(QFile::link(to, output));
             if (kind == "link")
-                QVERIFY(writeBytes(folder.filePath(to), earlier));
+                QVERIFY(StlFixture::writeFile(folder.filePath(to), earlier));
             else
                 QVERIFY(QFile::link("out.png", folder.filePath(to)));
         }
@@ -475,7 +469,7 @@ private slots:
 #endif
         const qint64 memoryKiB = 96 * 1024;
         const QString input = path("ramp.obj");
-        QVERIFY(writeBytes(input, MeshFormatFixture::obj(rampMesh(700))));
+        QVERIFY(StlFixture::writeFile(input, MeshFormatFixture::obj(rampMesh(700))));
         const QString output = path("reader-limited.png");
         const Run r =
             run({"-s", "64", input, output}, QStringLiteral("ulimit -d %1").arg(memoryKiB));
@@ -513,7 +507,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         const QString input = path(name);
-        QVERIFY(writeBytes(input, bytes));
+        QVERIFY(StlFixture::writeFile(input, bytes));
         const QString output = path("sweep.png");
         const QStringList arguments{"-s", "64", input, output};
         const QImage plain = thumbnail(input, 64, "sweep.png");
