@@ -179,7 +179,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     actionUpZ->setChecked(true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // A load still going is ended through the runner, which goes before the children would.
+    delete fileCommands;
+}
 
 void MainWindow::showModelSummary()
 {
