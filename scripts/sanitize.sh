@@ -8,6 +8,9 @@ build=${CORVANA_SANITIZE_BUILD_DIR:-$root/build-asan}
 "$root/scripts/deps.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCORVANA_SANITIZE=ON -DCORVANA_BENCH=OFF
+else
+    # The list of tests below comes from the last configure, which must know every test.
+    cmake "$build" >/dev/null
 fi
 cd "$build"
 # Each test is the target of the same name; the window and its tests are not built.
