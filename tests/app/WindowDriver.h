@@ -12,6 +12,18 @@
 #include <QMainWindow>
 #include <QtTest>
 
+// The model the window shows.
+inline FileStl *model(const QMainWindow &window)
+{
+    return window.findChild<QtWidgetGLStl *>()->item()->fileStl();
+}
+
+// The window's title while it shows fileName.
+inline QString title(const QString &fileName)
+{
+    return QStringLiteral("Corvana v10 - ") + fileName + QStringLiteral("[*]");
+}
+
 // A menu text as it reads, without the mark of its keyboard letter.
 inline QString withoutMnemonic(QString text)
 {

@@ -21,20 +21,6 @@
 #include "WidgetTestMain.h"
 #include "WindowDriver.h"
 
-namespace {
-
-FileStl *model(const QMainWindow &window)
-{
-    return window.findChild<QtWidgetGLStl *>()->item()->fileStl();
-}
-
-QString title(const QString &fileName)
-{
-    return QStringLiteral("Corvana v10 - ") + fileName + QStringLiteral("[*]");
-}
-
-} // namespace
-
 class TestFileMenu : public QObject
 {
     Q_OBJECT

@@ -20,20 +20,6 @@
 #include "WindowDriver.h"
 #include "model/MeshFixtures.h"
 
-namespace {
-
-FileStl *model(const QMainWindow &window)
-{
-    return window.findChild<QtWidgetGLStl *>()->item()->fileStl();
-}
-
-QString title(const QString &fileName)
-{
-    return QStringLiteral("Corvana v10 - ") + fileName + QStringLiteral("[*]");
-}
-
-} // namespace
-
 class TestLoadMemory : public QObject
 {
     Q_OBJECT

@@ -25,16 +25,6 @@ QtWidgetGLStl *view(const QMainWindow &window)
     return window.findChild<QtWidgetGLStl *>();
 }
 
-FileStl *model(const QMainWindow &window)
-{
-    return view(window)->item()->fileStl();
-}
-
-QString title(const QString &fileName)
-{
-    return QStringLiteral("Corvana v10 - ") + fileName + QStringLiteral("[*]");
-}
-
 // Drags mime over the view and drops it there, as a file manager would; false when the
 // window turned the drag down.
 bool drop(QMainWindow &window, const QMimeData &mime)
